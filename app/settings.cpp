@@ -1,0 +1,108 @@
+// The compiled-in settings of this build: identity, the three windows and
+// where their pages come from. The dashboard URL is the build's
+// IXEL_DASHBOARD_URL setting.
+#include "ixel/settings.hpp"
+
+#include "window_icon.hpp"
+
+#ifndef IXEL_DASHBOARD_URL
+#error "IXEL_DASHBOARD_URL must be set by the build"
+#endif
+
+namespace ixel {
+namespace {
+
+constexpr WindowSettings kBubbleWindow{
+    .label = kBubble,
+    .page = {PageSource::Kind::local, "bubble.html"},
+    .title = "Ixel",
+    .size = {72, 72},
+    .position = LogicalPoint{1180, 620},
+    .min_size = std::nullopt,
+    .created_at_start = true,
+    .visible = true,
+    .decorations = false,
+    .transparent = true,
+    .shadow = false,
+    .always_on_top = true,
+    .skip_taskbar = true,
+    .resizable = false,
+    .minimizable = true,
+    .maximizable = true,
+    .closable = true,
+    .focus = false,
+};
+
+constexpr WindowSettings kPanelWindow{
+    .label = kPanel,
+    .page = {PageSource::Kind::external, IXEL_DASHBOARD_URL},
+    .title = "Ixel",
+    .size = {420, 700},
+    .position = std::nullopt,
+    .min_size = LogicalSize{360, 480},
+    .created_at_start = true,
+    .visible = false,
+    .decorations = true,
+    .transparent = false,
+    .shadow = true,
+    .always_on_top = true,
+    .skip_taskbar = false,
+    .resizable = true,
+    .minimizable = false,
+    .maximizable = true,
+    .closable = true,
+    .focus = true,
+};
+
+constexpr WindowSettings kHudWindow{
+    .label = kHud,
+    .page = {PageSource::Kind::local, "hud.html"},
+    .title = "Ixel",
+    .size = {380, 132},
+    .position = std::nullopt,
+    .min_size = std::nullopt,
+    .created_at_start = true,
+    .visible = false,
+    .decorations = false,
+    .transparent = true,
+    .shadow = false,
+    .always_on_top = true,
+    .skip_taskbar = true,
+    .resizable = false,
+    .minimizable = true,
+    .maximizable = true,
+    .closable = true,
+    .focus = false,
+};
+
+}  // namespace
+
+const AppSettings& app_settings() {
+    static const AppSettings settings{
+        .product_name = "Ixel",
+        .version = "0.1.0",
+        .semantic_version = {0, 1, 0},
+        .identifier = "com.velmor.ixel.desktop",
+        .package_name = "ixel-desktop",
+        .package_description = "Ixel hover widget",
+        .company_name = "velmor",
+        .windows = {kBubbleWindow, kPanelWindow, kHudWindow},
+        .window_icon = window_icon_rgba(),
+        .icon_set = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
+                     "icons/icon.ico"},
+        .frontend_dir = "../public",
+        .dev_server = "http://127.0.0.1:3000/",
+        .dashboard_url = IXEL_DASHBOARD_URL,
+        .host_bridge = true,
+    };
+    return settings;
+}
+
+const WindowSettings* find_window_settings(const AppSettings& settings, std::string_view label) {
+    for (const auto& window : settings.windows) {
+        if (window.label == label) return &window;
+    }
+    return nullptr;
+}
+
+}  // namespace ixel

@@ -1,0 +1,86 @@
+#pragma once
+// The compiled-in application and window settings. The values live in the
+// build configuration (app/settings.cpp); nothing is read at run time.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace ixel {
+
+inline constexpr std::string_view kBubble = "bubble";
+inline constexpr std::string_view kPanel = "panel";
+inline constexpr std::string_view kHud = "hud";
+
+struct LogicalPoint {
+    double x = 0;
+    double y = 0;
+};
+
+struct LogicalSize {
+    double width = 0;
+    double height = 0;
+};
+
+// Where a window's page comes from.
+struct PageSource {
+    enum class Kind { local, external };
+    Kind kind = Kind::local;
+    // A path below the page folder for local pages ("bubble.html"), a URL otherwise.
+    std::string_view location;
+};
+
+struct WindowSettings {
+    std::string_view label;
+    PageSource page;
+    std::string_view title;
+    LogicalSize size;
+    std::optional<LogicalPoint> position;
+    std::optional<LogicalSize> min_size;
+    bool created_at_start = true;
+    bool visible = true;
+    bool decorations = true;
+    bool transparent = false;
+    bool shadow = true;
+    bool always_on_top = false;
+    bool skip_taskbar = false;
+    bool resizable = true;
+    bool minimizable = true;
+    bool maximizable = true;
+    bool closable = true;
+    bool focus = true;
+};
+
+struct SemanticVersion {
+    unsigned major = 0, minor = 0, patch = 0;
+};
+
+inline constexpr std::size_t kWindowIconSide = 32;
+inline constexpr std::size_t kWindowIconBytes = kWindowIconSide * kWindowIconSide * 4;
+
+struct AppSettings {
+    std::string_view product_name;
+    std::string_view version;
+    SemanticVersion semantic_version;
+    std::string_view identifier;
+    std::string_view package_name;
+    std::string_view package_description;
+    std::string_view company_name;
+    std::array<WindowSettings, 3> windows;
+    // 32 x 32 straight-alpha RGBA, row-major, 4,096 bytes.
+    std::span<const std::uint8_t, kWindowIconBytes> window_icon;
+    std::array<std::string_view, 5> icon_set;
+    std::string_view frontend_dir;
+    std::string_view dev_server;
+    std::string_view dashboard_url;
+    bool host_bridge = true;
+};
+
+// The one settings record of this build.
+const AppSettings& app_settings();
+
+// The settings of the window with that label, if the table has one.
+const WindowSettings* find_window_settings(const AppSettings& settings, std::string_view label);
+
+}  // namespace ixel
