@@ -1,0 +1,13 @@
+#pragma once
+// Showing and hiding the caption HUD beside the bubble. The captions travel
+// from the dashboard to the HUD page directly; the host only places the window.
+#include "ixel/app.hpp"
+
+namespace ixel {
+
+// false: hides the HUD and touches nothing else. true: places the HUD beside
+// the bubble (when the bubble and its position and monitor can be read) and
+// shows it without focus. No HUD window: nothing. Safe from any thread.
+void set_hud(App& app, bool visible);
+
+}  // namespace ixel

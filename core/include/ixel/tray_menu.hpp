@@ -1,0 +1,41 @@
+#pragma once
+// The tray icon's menu as data, and what each item does. The platform tray
+// only renders the table and passes the chosen id back.
+#include <array>
+#include <functional>
+#include <string_view>
+
+#include "ixel/app.hpp"
+
+namespace ixel {
+
+inline constexpr std::string_view kTrayTooltip = "Ixel";
+
+inline constexpr std::string_view kMenuShow = "show";
+inline constexpr std::string_view kMenuToggleListen = "toggle-listen";
+inline constexpr std::string_view kMenuPreview = "preview";
+inline constexpr std::string_view kMenuQuit = "quit";
+
+struct TrayMenuItem {
+    std::string_view id;
+    std::string_view label;
+    std::string_view accelerator;  // display text only; empty for none
+};
+
+// Four plain, always enabled items, in menu order.
+inline constexpr std::array<TrayMenuItem, 4> kTrayMenu{{
+    {kMenuShow, "Show / hide Ixel", "Ctrl+Shift+J"},
+    {kMenuToggleListen, "Pause / resume listening", ""},
+    {kMenuPreview, "Preview Ixel states", ""},
+    {kMenuQuit, "Quit", ""},
+}};
+
+// Starts a preview run without waiting for it (start_preview in production).
+using PreviewStarter = std::function<void(App&)>;
+
+// Acts on the chosen item id (exact match): "show" toggles the panel,
+// "toggle-listen" flips listening, "preview" starts a preview run, "quit"
+// asks the event loop to end with exit code 0. Other ids are ignored.
+void handle_menu_item(App& app, std::string_view id, const PreviewStarter& start_preview);
+
+}  // namespace ixel

@@ -1,0 +1,55 @@
+#include "ixel/panel.hpp"
+
+#include "ixel/placement.hpp"
+#include "ixel/settings.hpp"
+#include "ixel/state.hpp"
+
+namespace ixel {
+namespace {
+
+// Moves the panel beside the bubble. Any failed read of the bubble's
+// geometry leaves the panel where it was; a failed scale read counts as 1.0.
+void place_panel_beside_bubble(Shell& shell) {
+    const auto position = shell.outer_position(kBubble);
+    const auto size = shell.outer_size(kBubble);
+    const MonitorLookup monitor = shell.current_monitor(kBubble);
+    if (!position || !size || !monitor) return;
+    const double scale = shell.scale_factor(kPanel).value_or(1.0);
+    (void)shell.move(kPanel, place_panel(*position, size->height, *monitor, scale));
+}
+
+}  // namespace
+
+void put_away_panel(App& app) {
+    Shell& shell = app.shell;
+    if (shell.has_window(kPanel)) (void)shell.hide(kPanel);
+    if (shell.has_window(kBubble)) (void)shell.show(kBubble);
+    emit_listen(app, true);
+}
+
+void bring_up_panel(App& app) {
+    Shell& shell = app.shell;
+    if (!shell.has_window(kPanel)) return;
+    if (shell.has_window(kBubble)) place_panel_beside_bubble(shell);
+    if (shell.has_window(kBubble)) (void)shell.hide(kBubble);
+    // Each step is tried even when the one before failed.
+    (void)shell.unminimize(kPanel);
+    (void)shell.show(kPanel);
+    (void)shell.focus(kPanel);
+    emit_listen(app, false);
+}
+
+void toggle_panel(App& app) {
+    Shell& shell = app.shell;
+    if (!shell.has_window(kPanel)) return;
+    // A minimized panel counts as hidden; a failed query counts as "no".
+    const bool visible = shell.is_visible(kPanel).value_or(false);
+    const bool minimized = visible && shell.is_minimized(kPanel).value_or(false);
+    if (visible && !minimized) {
+        put_away_panel(app);
+    } else {
+        bring_up_panel(app);
+    }
+}
+
+}  // namespace ixel
