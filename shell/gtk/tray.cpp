@@ -1,0 +1,203 @@
+#include "tray.hpp"
+
+#include <glib/gstdio.h>
+#include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "accelerator.hpp"
+#include "gobject_ptr.hpp"
+
+namespace ixel::gtk {
+namespace {
+
+// The id as a file-name part: letters, digits, '.', '-' and '_' only.
+std::string file_safe(std::string_view id) {
+    std::string out;
+    for (const char c : id) {
+        const bool plain = g_ascii_isalnum(c) || c == '-' || c == '_' || c == '.';
+        out += plain ? c : '_';
+    }
+    if (out.empty() || out[0] == '.') out.insert(out.begin(), '_');
+    return out;
+}
+
+// A path, or the reason there is none.
+struct PathOrError {
+    std::string path;
+    std::string error;
+};
+
+PathOrError failure(std::string error) { return PathOrError{{}, std::move(error)}; }
+
+// A private folder below the user's runtime folder: created 0700, and when it
+// exists already it must be a real folder of this user that nobody else can
+// enter, so the icon is not written where another user could swap it.
+PathOrError private_runtime_dir(std::string_view id) {
+    GCharPtr dir(g_build_filename(g_get_user_runtime_dir(), file_safe(id).c_str(), nullptr));
+    const std::string path(dir.get());
+    if (g_mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        return failure("cannot create the folder " + path + ": " + g_strerror(errno));
+    }
+    GStatBuf info{};
+    if (g_lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
+        return failure("the folder " + path + " is not a private folder of this user");
+    }
+    if ((info.st_mode & 077) != 0 && g_chmod(path.c_str(), 0700) != 0) {
+        return failure("cannot make the folder " + path + " private");
+    }
+    return PathOrError{path, {}};
+}
+
+// Writes the icon as a PNG file named `name`.png into `dir`.
+PathOrError write_icon(const TrayIconImage& icon, const std::string& dir, const std::string& name) {
+    if (icon.width <= 0 || icon.height <= 0 ||
+        icon.rgba.size() != static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height) * 4) {
+        return failure("the icon image is not RGBA pixels of its size");
+    }
+    // The pixbuf only borrows the pixels for the encoding below.
+    auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                 icon.height, icon.width * 4, nullptr, nullptr));
+    if (!pixbuf) return failure("cannot read the icon image");
+
+    gchar* raw_png = nullptr;
+    gsize png_size = 0;
+    GError* raw_error = nullptr;
+    gdk_pixbuf_save_to_buffer(pixbuf.get(), &raw_png, &png_size, "png", &raw_error, nullptr);
+    GCharPtr png(raw_png);
+    GErrorPtr error(raw_error);
+    if (error) return failure(std::string("cannot encode the icon: ") + error->message);
+
+    GCharPtr path(g_build_filename(dir.c_str(), (name + ".png").c_str(), nullptr));
+    raw_error = nullptr;
+    g_file_set_contents_full(path.get(), png.get(), static_cast<gssize>(png_size), G_FILE_SET_CONTENTS_CONSISTENT,
+                             0600, &raw_error);
+    error.reset(raw_error);
+    if (error) return failure(std::string("cannot write the icon: ") + error->message);
+    return PathOrError{path.get(), {}};
+}
+
+}  // namespace
+
+struct Tray::Impl {
+    struct Item {
+        Impl* tray = nullptr;
+        std::string id;
+        GtkWidget* widget = nullptr;  // owned by the menu
+        gulong handler = 0;
+    };
+
+    std::function<void(std::string_view)> on_item;
+    std::vector<std::unique_ptr<Item>> items;
+    GObjectPtr<GtkAccelGroup> accel_group;
+    GObjectPtr<GtkMenu> menu;  // our reference, sunk
+    GObjectPtr<AppIndicator> indicator;
+    std::string icon_file;
+
+    ~Impl() {
+        for (auto& item : items) {
+            if (item->widget && item->handler) g_signal_handler_disconnect(item->widget, item->handler);
+        }
+        if (indicator) app_indicator_set_status(indicator.get(), APP_INDICATOR_STATUS_PASSIVE);
+        indicator.reset();
+        if (menu) gtk_widget_destroy(GTK_WIDGET(menu.get()));
+        menu.reset();
+        if (!icon_file.empty()) g_unlink(icon_file.c_str());
+    }
+
+    static void activated(GtkMenuItem*, gpointer data) {
+        auto* item = static_cast<Item*>(data);
+        // Copies: the handler may end the tray (quit) while it runs.
+        const auto handler = item->tray->on_item;
+        const std::string id = item->id;
+        if (!handler) return;
+        try {
+            handler(id);
+        } catch (...) {
+            // A handler's failure must not unwind through GTK's signal emission.
+        }
+    }
+
+    // One plain item. Its accelerator is attached through an accel group that
+    // no window uses: it is only shown (and exported to the tray host as the
+    // item's shortcut); the keys act through the global shortcut.
+    std::optional<std::string> add_item(const TrayMenuItem& spec) {
+        const std::string label(spec.label);
+        GtkWidget* widget = gtk_menu_item_new_with_label(label.c_str());
+        if (!widget) return "cannot create the tray menu item '" + std::string(spec.id) + "'";
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), widget);  // the menu owns it from here
+        if (!spec.accelerator.empty()) {
+            auto parsed = parse_accelerator(spec.accelerator);
+            if (auto* error = std::get_if<std::string>(&parsed)) {
+                return "cannot create the tray menu item '" + std::string(spec.id) + "': " + *error;
+            }
+            guint key = 0;
+            GdkModifierType mods{};
+            gtk_accelerator_parse(gtk_accelerator_text(std::get<Accelerator>(parsed)).c_str(), &key, &mods);
+            if (key == 0) {
+                return "cannot create the tray menu item '" + std::string(spec.id) + "': unknown key in " +
+                       std::string(spec.accelerator);
+            }
+            gtk_widget_add_accelerator(widget, "activate", accel_group.get(), key, mods, GTK_ACCEL_VISIBLE);
+        }
+        gtk_widget_show(widget);
+
+        auto item = std::make_unique<Item>();
+        item->tray = this;
+        item->id = std::string(spec.id);
+        item->widget = widget;
+        item->handler = g_signal_connect(widget, "activate", G_CALLBACK(&Impl::activated), item.get());
+        items.push_back(std::move(item));
+        return std::nullopt;
+    }
+};
+
+Tray::Tray() : impl_(std::make_unique<Impl>()) {}
+
+Tray::~Tray() = default;
+
+std::variant<std::unique_ptr<Tray>, std::string> Tray::create(std::string_view id, TrayIconImage icon,
+                                                             std::string_view tooltip,
+                                                             std::span<const TrayMenuItem> items,
+                                                             std::function<void(std::string_view item_id)> on_item) {
+    // Built into a local tray: on any failure its destructor takes down what
+    // exists so far, and no icon stays behind.
+    std::unique_ptr<Tray> tray(new Tray());
+    Impl& impl = *tray->impl_;
+    impl.on_item = std::move(on_item);
+
+    impl.accel_group = adopt(gtk_accel_group_new());
+    impl.menu = adopt(GTK_MENU(g_object_ref_sink(gtk_menu_new())));
+    if (!impl.accel_group || !impl.menu) return std::string("cannot create the tray menu");
+    for (const TrayMenuItem& item : items) {
+        if (auto error = impl.add_item(item)) return *error;
+    }
+
+    const PathOrError dir = private_runtime_dir(id);
+    if (!dir.error.empty()) return "cannot create the tray icon: " + dir.error;
+    // One file per process, so two running copies never touch each other's.
+    const std::string icon_name = file_safe(id) + "-tray-" + std::to_string(getpid());
+    const PathOrError written = write_icon(icon, dir.path, icon_name);
+    if (!written.error.empty()) return "cannot create the tray icon: " + written.error;
+    impl.icon_file = written.path;
+
+    const std::string id_text(id);
+    const std::string tooltip_text(tooltip);
+    impl.indicator = adopt(app_indicator_new_with_path(id_text.c_str(), icon_name.c_str(),
+                                                       APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+                                                       dir.path.c_str()));
+    if (!impl.indicator) return std::string("cannot create the tray icon");
+    // The item format of this library version has no tooltip of its own: the
+    // title and the icon's description carry the text.
+    app_indicator_set_icon_full(impl.indicator.get(), icon_name.c_str(), tooltip_text.c_str());
+    app_indicator_set_title(impl.indicator.get(), tooltip_text.c_str());
+    app_indicator_set_menu(impl.indicator.get(), impl.menu.get());
+    app_indicator_set_status(impl.indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
+    return tray;
+}
+
+}  // namespace ixel::gtk

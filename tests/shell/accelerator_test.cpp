@@ -1,0 +1,84 @@
+#include "accelerator.hpp"
+
+#include <gtest/gtest.h>
+
+namespace ixel::gtk {
+namespace {
+
+struct ValidCase {
+    const char* text;
+    const char* canonical;
+    const char* gtk;
+};
+
+TEST(ParseAccelerator, AcceptsModifierSpellingsAndKeys) {
+    const ValidCase cases[] = {
+        {"Control+Shift+J", "Control+Shift+J", "<Control><Shift>j"},
+        {"Ctrl+Shift+J", "Control+Shift+J", "<Control><Shift>j"},
+        {"CommandOrControl+Shift+J", "Control+Shift+J", "<Control><Shift>j"},
+        {"CmdOrCtrl+Shift+j", "Control+Shift+J", "<Control><Shift>j"},
+        {"shift+ctrl+J", "Control+Shift+J", "<Control><Shift>j"},
+        {" Ctrl + Shift + J ", "Control+Shift+J", "<Control><Shift>j"},
+        {"Alt+F4", "Alt+F4", "<Alt>F4"},
+        {"Super+f24", "Super+F24", "<Super>F24"},
+        {"Meta+Space", "Super+Space", "<Super>space"},
+        {"Ctrl+Alt+Shift+Super+7", "Control+Alt+Shift+Super+7", "<Control><Alt><Shift><Super>7"},
+        {"Ctrl+Enter", "Control+Enter", "<Control>Return"},
+        {"Ctrl+Return", "Control+Enter", "<Control>Return"},
+        {"Ctrl+Esc", "Control+Escape", "<Control>Escape"},
+        {"Ctrl+PageDown", "Control+PageDown", "<Control>Page_Down"},
+        {"Ctrl+Plus", "Control+Plus", "<Control>plus"},
+        {"Ctrl+-", "Control+Minus", "<Control>minus"},
+        {"Ctrl+/", "Control+Slash", "<Control>slash"},
+        {"F12", "F12", "F12"},
+    };
+    for (const ValidCase& c : cases) {
+        auto parsed = parse_accelerator(c.text);
+        ASSERT_TRUE(std::holds_alternative<Accelerator>(parsed)) << c.text << ": " << std::get<std::string>(parsed);
+        EXPECT_EQ(accelerator_text(std::get<Accelerator>(parsed)), c.canonical) << c.text;
+        EXPECT_EQ(gtk_accelerator_text(std::get<Accelerator>(parsed)), c.gtk) << c.text;
+    }
+}
+
+TEST(ParseAccelerator, SpellingsOfOneShortcutCompareEqual) {
+    auto a = parse_accelerator("Control+Shift+J");
+    auto b = parse_accelerator("shift+CmdOrCtrl+j");
+    ASSERT_TRUE(std::holds_alternative<Accelerator>(a));
+    ASSERT_TRUE(std::holds_alternative<Accelerator>(b));
+    EXPECT_EQ(std::get<Accelerator>(a), std::get<Accelerator>(b));
+}
+
+struct InvalidCase {
+    const char* text;
+    const char* fault;  // part of the error text
+};
+
+TEST(ParseAccelerator, RejectsMalformedShortcutsWithTheReason) {
+    const InvalidCase cases[] = {
+        {"", "it is empty"},
+        {"   ", "it is empty"},
+        {"Ctrl+Shift", "no key after the modifiers"},
+        {"Ctrl+Shift+", "no key after the last '+'"},
+        {"Ctrl++J", "a part between '+' signs is empty"},
+        {"+J", "a part between '+' signs is empty"},
+        {"Ctrl+J+K", "only one key may follow the modifiers"},
+        {"J+Ctrl", "only one key may follow the modifiers"},
+        {"Hyper+J", "unknown modifier 'Hyper'"},
+        {"Ctrl+Foo", "unknown key 'Foo'"},
+        {"Ctrl+F0", "unknown key 'F0'"},
+        {"Ctrl+F25", "unknown key 'F25'"},
+        {"Ctrl+F01", "unknown key 'F01'"},
+        {"Ctrl+JJ", "unknown key 'JJ'"},
+        {"Ctrl+\xc3\xa9", "unknown key"},
+    };
+    for (const InvalidCase& c : cases) {
+        auto parsed = parse_accelerator(c.text);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << "accepted: '" << c.text << "'";
+        const std::string& error = std::get<std::string>(parsed);
+        EXPECT_NE(error.find(std::string("invalid shortcut '") + c.text + "'"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+}  // namespace
+}  // namespace ixel::gtk

@@ -1,0 +1,155 @@
+// The argument readers of the shell's built-in operations: what they accept,
+// and that everything else is refused with the argument's name.
+#include "builtins_args.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ixel::gtk::args {
+namespace {
+
+// Runs a reader and gives back the key of the argument it refused ("" when
+// it accepted).
+std::string refused_key(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const BadArgument& bad) {
+        return bad.key.empty() ? "?" : bad.key;
+    }
+    return "";
+}
+
+TEST(Label, DefaultsToTheCallerAndRefusesNonStrings) {
+    EXPECT_EQ(label(json::object(), "bubble"), "bubble");
+    EXPECT_EQ(label({{"label", nullptr}}, "bubble"), "bubble");
+    EXPECT_EQ(label({{"label", "panel"}}, "bubble"), "panel");
+    EXPECT_EQ(refused_key([] { label({{"label", 3}}, "bubble"); }), "label");
+}
+
+struct IntegerCase {
+    json value;
+    bool accepted;
+    std::int64_t expected = 0;
+};
+
+TEST(Integer, AcceptsIntegralNumbersInRangeOnly) {
+    const std::vector<IntegerCase> cases{
+        {0, true, 0},
+        {-5, true, -5},
+        {100, true, 100},
+        {100.0, true, 100},
+        {std::uint64_t{100}, true, 100},
+        {100.5, false},
+        {101, false},
+        {-6, false},
+        {"10", false},
+        {true, false},
+        {json::array({1}), false},
+        {std::numeric_limits<double>::infinity(), false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+        {1e300, false},
+        {std::numeric_limits<std::uint64_t>::max(), false},
+    };
+    for (const auto& c : cases) {
+        const json arguments{{"x", c.value}};
+        if (c.accepted) {
+            EXPECT_EQ(integer(arguments, "x", -5, 100), c.expected) << c.value;
+        } else {
+            EXPECT_EQ(refused_key([&] { integer(arguments, "x", -5, 100); }), "x") << c.value;
+        }
+    }
+    EXPECT_EQ(refused_key([] { integer(json::object(), "x", 0, 1); }), "x");
+    EXPECT_EQ(optional_integer(json::object(), "x", 0, 1), std::nullopt);
+    EXPECT_EQ(optional_integer({{"x", nullptr}}, "x", 0, 1), std::nullopt);
+}
+
+TEST(Rounded, RoundsFiniteNumbersAndChecksTheRange) {
+    EXPECT_EQ(rounded({{"w", 71.6}}, "w", 1, 16384), 72);
+    EXPECT_EQ(rounded({{"w", 1}}, "w", 1, 16384), 1);
+    for (const json& bad : {json(0.4), json(-3), json(16384.6), json("72"), json(nullptr),
+                            json(std::numeric_limits<double>::infinity())}) {
+        EXPECT_EQ(refused_key([&] { rounded({{"w", bad}}, "w", 1, 16384); }), "w") << bad;
+    }
+}
+
+TEST(Ids, AreIntegersFromOneToTwoToThe53) {
+    EXPECT_EQ(id({{"h", 1}}, "h"), 1u);
+    EXPECT_EQ(id({{"h", 7.0}}, "h"), 7u);
+    EXPECT_EQ(id({{"h", kMaxId}}, "h"), kMaxId);
+    for (const json& bad : {json(0), json(-1), json(1.5), json(kMaxId + 1), json("1"), json(nullptr)}) {
+        EXPECT_EQ(refused_key([&] { id({{"h", bad}}, "h"); }), "h") << bad;
+    }
+    EXPECT_EQ(id_or_null({{"h", nullptr}}, "h"), std::nullopt);
+    EXPECT_EQ(one_or_more_ids({{"items", 4}}, "items", 3), (std::vector<std::uint64_t>{4}));
+    EXPECT_EQ(one_or_more_ids({{"items", {1, 2, 3}}}, "items", 3), (std::vector<std::uint64_t>{1, 2, 3}));
+    EXPECT_EQ(refused_key([] { one_or_more_ids({{"items", {1, 2, 3, 4}}}, "items", 3); }), "items");
+    EXPECT_EQ(refused_key([] { one_or_more_ids({{"items", {1, "2"}}}, "items", 3); }), "items");
+}
+
+TEST(Text, ChecksTypeLengthAndNulBytes) {
+    using namespace std::string_literals;
+    EXPECT_EQ(text({{"t", "abc"}}, "t"), "abc");
+    EXPECT_EQ(text({{"t", "a\0b"s}}, "t"), "a\0b"s);
+    EXPECT_EQ(refused_key([] { text({{"t", "a\0b"s}}, "t", false); }), "t");
+    EXPECT_EQ(refused_key([] { text({{"t", std::string(kMaxTextBytes + 1, 'x')}}, "t"); }), "t");
+    EXPECT_EQ(refused_key([] { text({{"t", 1}}, "t"); }), "t");
+    EXPECT_EQ(refused_key([] { text(json::object(), "t"); }), "t");
+    EXPECT_EQ(optional_text(json::object(), "t"), std::nullopt);
+    EXPECT_EQ(text_or_null({{"t", nullptr}}, "t"), std::nullopt);
+    EXPECT_EQ(refused_key([] { optional_text({{"t", nullptr}}, "t"); }), "t");
+    EXPECT_EQ(one_or_more_texts({{"s", "a"}}, "s", 2), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(refused_key([] { texts({{"s", {"a", 1}}}, "s", 2); }), "s");
+    EXPECT_EQ(refused_key([] { texts({{"s", {"a", "b", "c"}}}, "s", 2); }), "s");
+}
+
+TEST(Bytes, ComeAsByteArraysOrBase64WithinTheLimit) {
+    EXPECT_EQ(bytes({{"b", {0, 127, 255}}}, "b", 3), (std::vector<std::uint8_t>{0, 127, 255}));
+    EXPECT_EQ(bytes({{"b", "AH//"}}, "b", 3), (std::vector<std::uint8_t>{0, 127, 255}));
+    EXPECT_EQ(bytes({{"b", ""}}, "b", 3), std::vector<std::uint8_t>{});
+    for (const json& bad : {json({0, 256}), json({-1}), json({1.5}), json({"1"}), json({1, 2, 3, 4}), json("AH//AA=="),
+                            json("AH/"), json("A!//"), json(5)}) {
+        EXPECT_EQ(refused_key([&] { bytes({{"b", bad}}, "b", 3); }), "b") << bad;
+    }
+}
+
+TEST(Base64, RoundTripsAndRefusesMalformedText) {
+    const std::vector<std::uint8_t> data{'h', 'e', 'l', 'l', 'o', 0, 255};
+    for (std::size_t n = 0; n <= data.size(); ++n) {
+        const std::string encoded = base64_encode(data.data(), n);
+        EXPECT_EQ(encoded.size() % 4, 0u);
+        EXPECT_EQ(base64_decode(encoded), std::vector<std::uint8_t>(data.begin(), data.begin() + n)) << encoded;
+    }
+    EXPECT_EQ(base64_encode(reinterpret_cast<const std::uint8_t*>("Man"), 3), "TWFu");
+    for (std::string_view bad : {"TWF", "TW=u", "T===", "TWFu=", "TWF\n", "TW-u", "=TWF"}) {
+        EXPECT_EQ(base64_decode(bad), std::nullopt) << bad;
+    }
+}
+
+TEST(Theme, DarkWhenPreferredOrNamedDark) {
+    struct Case {
+        bool prefer_dark;
+        const char* name;
+        const char* expected;
+    };
+    for (const Case& c : {Case{false, "Adwaita", "light"}, Case{true, "Adwaita", "dark"},
+                          Case{false, "Adwaita-dark", "dark"}, Case{false, "Yaru:dark", "dark"},
+                          Case{false, "Arc_Dark", "dark"}, Case{false, "Darkness", "light"},
+                          Case{false, "", "light"}}) {
+        EXPECT_EQ(theme_of(c.prefer_dark, c.name), c.expected) << c.name;
+    }
+}
+
+TEST(FileList, MatchesWholeLinesOnly) {
+    const std::string list = "/.\n/usr\n/usr/bin\n/usr/bin/ixel-desktop\n/usr/share/doc\n";
+    EXPECT_TRUE(file_list_contains(list, "/usr/bin/ixel-desktop"));
+    EXPECT_FALSE(file_list_contains(list, "/usr/bin/ixel"));
+    EXPECT_FALSE(file_list_contains(list, "/opt/ixel-desktop"));
+    EXPECT_FALSE(file_list_contains(list, ""));
+    EXPECT_FALSE(file_list_contains("", "/usr/bin/ixel-desktop"));
+}
+
+}  // namespace
+}  // namespace ixel::gtk::args
