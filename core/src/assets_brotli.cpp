@@ -1,0 +1,65 @@
+// Expansion of one embedded Brotli stream into the file's bytes.
+#include <brotli/decode.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "ixel/assets.hpp"
+
+namespace ixel {
+namespace {
+
+struct DecoderDeleter {
+    void operator()(BrotliDecoderState* state) const noexcept { BrotliDecoderDestroyInstance(state); }
+};
+using Decoder = std::unique_ptr<BrotliDecoderState, DecoderDeleter>;
+
+constexpr std::size_t kMinCapacity = std::size_t{16} * 1024;
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> expand_brotli(std::span<const std::uint8_t> stream, std::size_t max_bytes) {
+    const Decoder decoder{BrotliDecoderCreateInstance(nullptr, nullptr, nullptr)};
+    if (!decoder) return std::nullopt;
+
+    std::vector<std::uint8_t> out;
+    try {
+        // Most embedded files are pages that expand several times over; the
+        // archive is gzip data that Brotli barely shrinks. Start near the likely
+        // size and grow geometrically.
+        std::size_t capacity = std::min(max_bytes, std::max(stream.size() + stream.size() / 8, kMinCapacity));
+        std::size_t produced = 0;
+
+        const std::uint8_t* next_in = stream.data();
+        std::size_t available_in = stream.size();
+        for (;;) {
+            out.resize(capacity);
+            std::uint8_t* next_out = out.data() + produced;
+            std::size_t available_out = capacity - produced;
+            const BrotliDecoderResult result =
+                BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
+            produced = capacity - available_out;
+
+            switch (result) {
+                case BROTLI_DECODER_RESULT_SUCCESS:
+                    // One stream and nothing after it.
+                    if (available_in != 0) return std::nullopt;
+                    out.resize(produced);
+                    return out;
+                case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
+                    if (capacity >= max_bytes) return std::nullopt;
+                    capacity = capacity > max_bytes / 2 ? max_bytes : capacity * 2;
+                    break;
+                case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:  // all input was given: truncated
+                case BROTLI_DECODER_RESULT_ERROR:
+                default:
+                    return std::nullopt;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;  // an output this large cannot be held
+    }
+}
+
+}  // namespace ixel

@@ -1,0 +1,43 @@
+#!/bin/bash
+# Checks that the packaging files agree with each other and with the build:
+# the newest release in the AppStream metainfo and the top changelog entry
+# carry the project's version, the metainfo's launchable names the desktop
+# entry file, and the desktop entry's icon is the installed hicolor icon name.
+# (That Exec and StartupWMClass match the installed program is checked by the
+# package test, which runs it.)
+#
+# Usage: check-metadata.sh SOURCE_DIR VERSION
+set -uo pipefail
+
+src="$1"
+version="$2"
+id=com.velmor.ixel.desktop
+desktop="$src/packaging/$id.desktop"
+metainfo="$src/packaging/$id.metainfo.xml"
+failed=0
+
+check() {  # check NAME ACTUAL EXPECTED
+    if [[ "$2" == "$3" ]]; then
+        echo "PASS $1"
+    else
+        echo "FAIL $1: got '$2', expected '$3'"
+        failed=1
+    fi
+}
+
+desktop_key() { sed -n "s/^$1=//p" "$desktop" | head -n1; }
+
+# First <release> is the newest (AppStream lists releases newest first).
+release=$(grep -o '<release [^>]*version="[^"]*"' "$metainfo" | head -n1 | sed 's/.*version="\([^"]*\)"/\1/')
+check "metainfo newest release" "$release" "$version"
+
+changelog_version=$(head -n1 "$src/packaging/changelog" | sed -n 's/^ixel-desktop (\([^)]*\)).*/\1/p')
+check "changelog top entry" "$changelog_version" "$version"
+
+launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
+check "metainfo launchable" "$launchable" "$(basename "$desktop")"
+
+check "metainfo id" "$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")" "$id"
+check "desktop entry icon" "$(desktop_key Icon)" "$id"
+
+exit $failed
