@@ -1,0 +1,169 @@
+#include "host.hpp"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <string>
+
+#include "asset_scheme.hpp"
+#include "autostart.hpp"
+#include "bridge.hpp"
+#include "builtins.hpp"
+#include "fatal.hpp"
+#include "global_shortcut.hpp"
+#include "gtk_shell.hpp"
+#include "ixel/app.hpp"
+#include "ixel/commands.hpp"
+#include "ixel/dashboard_events.hpp"
+#include "ixel/panel.hpp"
+#include "ixel/preview.hpp"
+#include "ixel/tray_menu.hpp"
+#include "ixel/window_events.hpp"
+#include "tray.hpp"
+#include "web_context.hpp"
+
+namespace ixel {
+
+constexpr std::string_view kShortcut = "Control+Shift+J";
+
+struct Host::Parts {
+    AppContext context;
+    gtk::GObjectPtr<WebKitWebContext> web_context;
+    std::unique_ptr<gtk::GtkShell> shell;
+    std::unique_ptr<App> app;
+    std::unique_ptr<gtk::Bridge> bridge;
+    std::unique_ptr<gtk::GlobalShortcuts> shortcuts;
+    std::optional<gtk::Autostart> autostart;
+    std::unique_ptr<gtk::Tray> tray;
+
+    std::optional<std::string> create_windows();
+    std::optional<std::string> setup();
+};
+
+namespace {
+
+WindowEvent to_core(gtk::NativeWindowEvent event) {
+    return event == gtk::NativeWindowEvent::resized ? WindowEvent::resized : WindowEvent::close_requested;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> HostBuilder::build(const AppContext& context) const {
+    auto parts = std::make_unique<Host::Parts>();
+    parts->context = context;
+    const AppSettings& settings = *context.settings;
+    const std::string package(settings.package_name);
+    const std::string product(settings.product_name);
+
+    // Window placement needs X11; on a Wayland session this runs through XWayland.
+    gdk_set_allowed_backends("x11");
+    g_set_prgname(package.c_str());
+    g_set_application_name(product.c_str());
+    if (!gtk_init_check(nullptr, nullptr)) fatal("error while running Ixel desktop: ", "cannot open the X display");
+
+    if (shortcut_facility_) {
+        parts->shortcuts = std::make_unique<gtk::GlobalShortcuts>();
+        if (auto error = parts->shortcuts->initialise()) fatal("error while running Ixel desktop: ", *error);
+    }
+    if (autostart_facility_) {
+        parts->autostart.emplace(product, gtk::own_executable_path().value_or(package));
+    }
+
+    parts->web_context = gtk::make_web_context(settings.package_name);
+    Host::Parts* raw = parts.get();
+    gtk::ShellHooks hooks;
+    if (handlers_recorded_) {
+        hooks.window_event = [raw](std::string_view label, gtk::NativeWindowEvent event) {
+            return handle_window_event(*raw->app, label, to_core(event));
+        };
+    }
+    hooks.view_created = [raw](std::string_view label, WebKitWebView* view) {
+        if (raw->bridge) raw->bridge->attach(label, view);
+    };
+    hooks.broadcast = [raw](std::string_view event, const std::string& payload) {
+        if (raw->bridge) raw->bridge->broadcast(event, payload);
+    };
+    parts->shell = std::make_unique<gtk::GtkShell>(settings, parts->web_context.get(), std::move(hooks));
+    parts->app = std::make_unique<App>(*parts->shell);
+
+    gtk::register_asset_scheme(parts->web_context.get(), context.assets,
+                               [raw](WebKitWebView* view) { return raw->shell->creation_origin(view); });
+
+    gtk::CommandHandler commands;
+    if (handlers_recorded_) {
+        commands = [raw](std::string_view name, const nlohmann::json& args, std::string_view) {
+            CommandReply reply = handle_command(*raw->app, name, args);
+            return gtk::BridgeReply{reply.ok(), std::move(reply.value), std::move(reply.error)};
+        };
+    }
+    gtk::BuiltinContext builtin_context{*parts->shell, parts->shortcuts.get(),
+                                        parts->autostart ? &*parts->autostart : nullptr, settings};
+    parts->bridge = std::make_unique<gtk::Bridge>(*parts->shell, parts->context.access, std::move(commands),
+                                                  gtk::make_builtin_handler(builtin_context));
+    return std::unique_ptr<Host>(new Host(std::move(parts)));
+}
+
+Host::Host(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+Host::~Host() = default;
+
+std::optional<std::string> Host::Parts::create_windows() {
+    for (const WindowSettings& window : context.settings->windows) {
+        if (!window.created_at_start) continue;
+        if (auto error = shell->create_window(window)) return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Host::Parts::setup() {
+    for (const DashboardListener& listener : dashboard_listeners()) {
+        bridge->add_host_listener(listener.event, [this, handle = listener.handle](std::string_view,
+                                                                                   const std::string& payload) {
+            handle(*app, payload);
+        });
+    }
+
+    if (autostart) {
+        // Every start switches start at log-in on again; failures are ignored.
+        if (autostart->is_enabled() != true) autostart->enable();
+    }
+
+    if (shortcuts) {
+        auto error = shortcuts->register_shortcut(kShortcut, [this](std::string_view, gtk::ShortcutState state) {
+            if (state == gtk::ShortcutState::pressed) toggle_panel(*app);
+        });
+        if (error) return error;
+    }
+
+    const AppSettings& settings = *context.settings;
+    auto created = gtk::Tray::create(
+        settings.package_name, gtk::TrayIconImage{context.window_icon, kWindowIconSide, kWindowIconSide}, kTrayTooltip,
+        kTrayMenu, [this](std::string_view id) { handle_menu_item(*app, id, start_preview); });
+    if (auto* error = std::get_if<std::string>(&created)) return *error;
+    tray = std::move(std::get<std::unique_ptr<gtk::Tray>>(created));
+    return std::nullopt;
+}
+
+int Host::run() {
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        [](gpointer data) -> gboolean {
+            auto* parts = static_cast<Parts*>(data);
+            if (auto error = parts->create_windows()) fatal("Failed to setup app: ", *error);
+            if (auto error = parts->setup()) fatal("Failed to setup app: ", *error);
+            return G_SOURCE_REMOVE;
+        },
+        parts_.get(), nullptr);
+    gtk_main();
+
+    // Exit clean-up: close the windows so the engine's processes end with us.
+    const int code = parts_->shell->exit_code();
+    // The host itself is never torn down: preview threads may still hold the
+    // application handle until the process ends.
+    parts_->tray.reset();
+    parts_->shell->destroy_windows();
+    return code;
+}
+
+}  // namespace ixel

@@ -1,0 +1,43 @@
+// Entry point: prepares the web engine, builds the application from the
+// compiled-in settings and runs the GTK main loop until the tray's quit.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app_context.hpp"
+#include "fatal.hpp"
+#include "host.hpp"
+
+namespace {
+
+constexpr const char* kEngineVariable = "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
+constexpr const char* kEngineValue = "--autoplay-policy=no-user-gesture-required";
+
+}  // namespace
+
+int main() {
+    // The engine setting comes first, before any web view or engine child
+    // process exists, and replaces whatever the user's environment held.
+    if (setenv(kEngineVariable, kEngineValue, 1) != 0) {
+        ixel::fatal(std::string("cannot set ") + kEngineVariable + " to \"" + kEngineValue + "\": ",
+                    std::strerror(errno));
+    }
+
+    ixel::HostBuilder builder;            // the shell's defaults
+    builder.add_shortcut_facility();      // empty: the setup step registers the one shortcut
+    builder.add_autostart_facility();     // no launch arguments, named after the product
+    builder.record_handlers();            // window events, commands, the setup step
+
+    const ixel::AppContext context = ixel::build_context_on_large_stack();
+
+    auto host = builder.build(context);   // reports and aborts on failure
+    const int code = host->run();         // creates the windows, runs setup, then the loop
+    // Detached preview threads may still run: end without tearing the host down.
+    std::fflush(nullptr);
+    std::_Exit(code);
+}

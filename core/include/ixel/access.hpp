@@ -1,0 +1,88 @@
+#pragma once
+// The access rules for page calls: which page may run which host command or
+// built-in operation, by the window that holds it and where it was loaded
+// from. Fixed at build time; read-only while the program runs.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "ixel/settings.hpp"
+#include "ixel/url_pattern.hpp"
+
+namespace ixel {
+
+// Scheme and host of the program's own page origin, from which the embedded
+// pages are served.
+inline constexpr std::string_view kLocalScheme = "ixel";
+inline constexpr std::string_view kLocalHost = "localhost";
+
+// Where a calling page was loaded from.
+struct PageOrigin {
+    enum class Kind { local, remote };
+    Kind kind = Kind::remote;
+    std::string url;  // the page's full URL; empty for local pages
+
+    static PageOrigin local() { return {Kind::local, {}}; }
+    static PageOrigin remote(std::string url) { return {Kind::remote, std::move(url)}; }
+    bool is_local() const { return kind == Kind::local; }
+
+    friend bool operator==(const PageOrigin&, const PageOrigin&) = default;
+};
+
+// The origin of the page at `page_url`: local exactly when the URL is on the
+// program's own origin (scheme ixel, host localhost, no port, no userinfo).
+PageOrigin page_origin_of(std::string_view page_url);
+
+// Which callers a grant covers: the local pages, or remote pages whose URL
+// matches a pattern.
+struct LocalPages {
+    friend bool operator==(const LocalPages&, const LocalPages&) = default;
+};
+using OriginRule = std::variant<LocalPages, UrlPattern>;
+
+struct AccessGrant {
+    OriginRule origin;
+    // Window-label patterns; '*' stands for any run of characters.
+    std::vector<std::string> windows;
+};
+
+// Granted built-in operation -> its grants. Operations without an entry are
+// refused to every page.
+using AccessTable = std::map<std::string, std::vector<AccessGrant>, std::less<>>;
+
+enum class CallKind {
+    host_command,      // one of the program's own page commands
+    builtin_operation, // an operation of the shell, by identifier
+};
+
+enum class AccessDecision { allowed, refused };
+
+// Host commands: allowed for local pages in any window, refused for remote
+// ones. Built-in operations: allowed when the operation's entry holds a grant
+// whose origin rule covers `origin` and whose windows match `window_label`.
+AccessDecision decide(const AccessTable& table, CallKind kind, std::string_view operation,
+                      std::string_view window_label, const PageOrigin& origin);
+
+// The error text for a refused call, "not allowed: <operation>".
+std::string refusal_message(std::string_view operation);
+
+// '*' matches any run of characters; everything else matches itself.
+bool window_label_matches(std::string_view pattern, std::string_view label);
+
+// The four grants that every operation of the program's table carries: local
+// pages, the two loopback development servers on port 3000, and https pages
+// on the host (and port) of `dashboard_url`; each for the windows panel,
+// bubble and hud. The service grant is https whatever the dashboard URL's
+// scheme. std::nullopt if `dashboard_url` is not an http or https URL.
+std::optional<std::vector<AccessGrant>> program_grants(std::string_view dashboard_url);
+
+// The program's table: every granted built-in operation with the grants
+// above. std::nullopt if the settings' dashboard URL is not an https URL.
+std::optional<AccessTable> program_access_table(const AppSettings& settings);
+
+}  // namespace ixel

@@ -1,0 +1,102 @@
+// The access decision for page calls and the program's grant table.
+#include "ixel/access.hpp"
+
+#include "ixel/builtin_operations.hpp"
+
+namespace ixel {
+namespace {
+
+bool origin_rule_covers(const OriginRule& rule, const PageOrigin& origin, const std::optional<Url>& remote_url) {
+    if (std::holds_alternative<LocalPages>(rule)) return origin.is_local();
+    return !origin.is_local() && remote_url && matches(std::get<UrlPattern>(rule), *remote_url);
+}
+
+bool any_window_matches(const std::vector<std::string>& patterns, std::string_view label) {
+    for (const auto& pattern : patterns) {
+        if (window_label_matches(pattern, label)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+PageOrigin page_origin_of(std::string_view page_url) {
+    const auto url = parse_url(page_url);
+    if (url && url->scheme == kLocalScheme && url->host == kLocalHost && !url->port && url->username.empty() &&
+        url->password.empty()) {
+        return PageOrigin::local();
+    }
+    return PageOrigin::remote(std::string(page_url));
+}
+
+bool window_label_matches(std::string_view pattern, std::string_view label) {
+    // Greedy wildcard match with one backtrack point: linear enough for labels.
+    std::size_t p = 0, l = 0;
+    std::optional<std::size_t> star, star_label;
+    while (l < label.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            star_label = l;
+        } else if (p < pattern.size() && pattern[p] == label[l]) {
+            ++p;
+            ++l;
+        } else if (star) {
+            p = *star + 1;
+            l = ++*star_label;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+AccessDecision decide(const AccessTable& table, CallKind kind, std::string_view operation,
+                      std::string_view window_label, const PageOrigin& origin) {
+    if (kind == CallKind::host_command) {
+        return origin.is_local() ? AccessDecision::allowed : AccessDecision::refused;
+    }
+    const auto entry = table.find(operation);
+    if (entry == table.end()) return AccessDecision::refused;
+    const std::optional<Url> remote_url = origin.is_local() ? std::nullopt : parse_url(origin.url);
+    for (const auto& grant : entry->second) {
+        if (origin_rule_covers(grant.origin, origin, remote_url) && any_window_matches(grant.windows, window_label)) {
+            return AccessDecision::allowed;
+        }
+    }
+    return AccessDecision::refused;
+}
+
+std::string refusal_message(std::string_view operation) { return "not allowed: " + std::string(operation); }
+
+std::optional<std::vector<AccessGrant>> program_grants(std::string_view dashboard_url) {
+    const auto dashboard = parse_url(dashboard_url);
+    if (!dashboard || (dashboard->scheme != "https" && dashboard->scheme != "http")) return std::nullopt;
+    // The assistant web service is admitted over https only, on exactly the
+    // dashboard's host, also when a development build loads its dashboard
+    // over http (the loopback grants cover a local one).
+    const UrlPattern service{"https", dashboard->host, dashboard->scheme == "https" ? dashboard->port : std::nullopt};
+    const auto loopback_ip = parse_url_pattern("http://127.0.0.1:3000/*");
+    const auto loopback_name = parse_url_pattern("http://localhost:3000/*");
+    if (!loopback_ip || !loopback_name) return std::nullopt;
+
+    const std::vector<std::string> windows{std::string(kPanel), std::string(kBubble), std::string(kHud)};
+    return std::vector<AccessGrant>{
+        {LocalPages{}, windows},
+        {*loopback_ip, windows},
+        {*loopback_name, windows},
+        {service, windows},
+    };
+}
+
+std::optional<AccessTable> program_access_table(const AppSettings& settings) {
+    const auto grants = program_grants(settings.dashboard_url);
+    if (!grants) return std::nullopt;
+    AccessTable table;
+    for (const auto& operation : builtin_operations()) {
+        if (operation.granted) table.emplace(std::string(operation.id), *grants);
+    }
+    return table;
+}
+
+}  // namespace ixel

@@ -1,0 +1,106 @@
+#pragma once
+// The GTK 3 + WebKitGTK implementation of the shell: one GtkWindow with one
+// WebKitWebView per window setting, found by label. Geometry crosses the
+// interface in physical pixels (GDK's logical pixels times the scale factor).
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gobject_ptr.hpp"
+#include "ixel/settings.hpp"
+#include "ixel/shell.hpp"
+
+namespace ixel::gtk {
+
+enum class NativeWindowEvent { resized, close_requested };
+
+// Hooks through which the rest of the program plugs into the shell. All run
+// on the main thread.
+struct ShellHooks {
+    // A window event; returns true to cancel a close request.
+    std::function<bool(std::string_view label, NativeWindowEvent event)> window_event;
+    // A web view was created (its page not loaded yet): the place to attach
+    // the host bridge to its user content manager.
+    std::function<void(std::string_view label, WebKitWebView* view)> view_created;
+    // A host event to broadcast to pages and host listeners.
+    std::function<void(std::string_view event, const std::string& payload_json)> broadcast;
+};
+
+class GtkShell final : public Shell {
+public:
+    GtkShell(const AppSettings& settings, WebKitWebContext* context, ShellHooks hooks);
+    ~GtkShell() override;
+    GtkShell(const GtkShell&) = delete;
+    GtkShell& operator=(const GtkShell&) = delete;
+
+    // Creates one window from its settings and starts loading its page.
+    // Returns an error text when the window cannot be created.
+    std::optional<std::string> create_window(const WindowSettings& window);
+
+    // Main-thread accessors for the other shell parts.
+    GtkWindow* window(std::string_view label) const;
+    WebKitWebView* web_view(std::string_view label) const;
+    std::optional<std::string> label_of(WebKitWebView* view) const;
+    // The origin of the page a window was created with ("ixel://localhost"
+    // for local pages, the dashboard URL's origin for the panel).
+    std::optional<std::string> creation_origin(WebKitWebView* view) const;
+    std::vector<std::string> labels() const;
+    // Whether the window may be minimized now (the program changes it while
+    // running); std::nullopt for an unknown label.
+    std::optional<bool> minimizable(std::string_view label) const;
+    int exit_code() const { return exit_code_; }
+
+    // Shell
+    bool has_window(std::string_view label) override;
+    std::optional<bool> is_visible(std::string_view label) override;
+    std::optional<bool> is_minimized(std::string_view label) override;
+    std::optional<bool> is_maximized(std::string_view label) override;
+    std::optional<Position> outer_position(std::string_view label) override;
+    std::optional<Size> outer_size(std::string_view label) override;
+    std::optional<double> scale_factor(std::string_view label) override;
+    MonitorLookup current_monitor(std::string_view label) override;
+    bool show(std::string_view label) override;
+    bool hide(std::string_view label) override;
+    bool minimize(std::string_view label) override;
+    bool unminimize(std::string_view label) override;
+    bool focus(std::string_view label) override;
+    bool move(std::string_view label, Position outer_top_left) override;
+    bool set_always_on_top(std::string_view label, bool on) override;
+    bool set_minimizable(std::string_view label, bool on) override;
+    bool emit(std::string_view event, std::string payload_json) override;
+    bool open_uri(const std::string& uri) override;
+    void request_exit(int code) override;
+
+    // Resizes a window's inner size in logical pixels, also when the user may
+    // not resize it.
+    bool set_inner_size(std::string_view label, int width, int height);
+
+    // Starts a native move drag of the window with the pointer button that
+    // last went down on its page.
+    bool begin_move_drag(std::string_view label);
+
+    // Destroys every window (exit clean-up); their engine processes end.
+    void destroy_windows();
+
+private:
+    struct Window;
+    Window* find(std::string_view label) const;
+    void forget(GtkWindow* window);
+
+    const AppSettings& settings_;
+    GObjectPtr<WebKitWebContext> context_;
+    ShellHooks hooks_;
+    std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
+    int exit_code_ = 0;
+};
+
+// The URL a window loads: local pages at the program's own origin.
+std::string page_url(const PageSource& page);
+
+}  // namespace ixel::gtk
