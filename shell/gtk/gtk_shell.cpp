@@ -247,6 +247,15 @@ std::optional<std::string> GtkShell::create_window(const WindowSettings& setting
                          return FALSE;
                      }),
                      w);
+    // A crashed or killed engine process would leave the window blank: load
+    // the window's own page again.
+    g_signal_connect(view, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView* self, WebKitWebProcessTerminationReason reason, gpointer data) {
+                         if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+                         auto* w = static_cast<Window*>(data);
+                         webkit_web_view_load_uri(self, page_url(w->settings->page).c_str());
+                     }),
+                     w);
     // Links that ask for a new window open in the user's browser instead.
     g_signal_connect(view, "decide-policy",
                      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
