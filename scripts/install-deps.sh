@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs the Debian packages needed to build, run and test ixel-desktop.
+#
+#   scripts/install-deps.sh [--run|--test|--all]
+#
+#   --run    build tools and libraries, and the media plugins the program uses
+#   --test   the above plus the tools of the test suites and the benchmark
+#   --all    everything (the default)
+#
+# Packages already installed are not asked for again; when all are present
+# apt is not touched at all, so repeated runs are quick.
+set -euo pipefail
+
+build_packages=(
+  cmake ninja-build pkg-config g++
+  libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libx11-dev
+  libbrotli-dev brotli nlohmann-json3-dev libgtest-dev libgmock-dev
+)
+runtime_packages=(
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+)
+test_packages=(
+  xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils wmctrl imagemagick
+  dbus dbus-x11 python3-dbus python3-gi gir1.2-webkit2-4.1
+  clang libclang-rt-14-dev
+  desktop-file-utils appstream lintian librsvg2-bin icnsutils
+  chromium
+)
+
+mode="${1:---all}"
+case "$mode" in
+  --run) wanted=("${build_packages[@]}" "${runtime_packages[@]}") ;;
+  --test|--all) wanted=("${build_packages[@]}" "${runtime_packages[@]}" "${test_packages[@]}") ;;
+  -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  *) echo "install-deps.sh: unknown option $mode (use --run, --test or --all)" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  status="$(dpkg-query -W -f='${db:Status-Abbrev}' "$pkg" 2>/dev/null || true)"
+  [ "${status:0:2}" = "ii" ] || missing+=("$pkg")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps.sh: all ${#wanted[@]} packages present"
+  exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" != 0 ]; then
+  command -v sudo >/dev/null || { echo "install-deps.sh: run as root or install sudo" >&2; exit 1; }
+  sudo=(sudo)
+fi
+echo "install-deps.sh: installing ${missing[*]}"
+"${sudo[@]}" apt-get update
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"

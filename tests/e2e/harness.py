@@ -1,0 +1,299 @@
+"""Shared pieces of the end-to-end tests: pass/fail bookkeeping, starting and
+stopping the program under test, the process tree, and the channel to the
+test dashboard server (tests/e2e/dashboard/server.py).
+
+Tests run inside tests/e2e/session.sh, which provides DISPLAY, the session
+bus, fresh HOME/XDG folders and the dashboard server. The program under test
+is $IXEL_PROGRAM."""
+
+import json
+import os
+import signal
+import subprocess
+import sys
+import time
+import traceback
+import urllib.request
+from urllib.parse import quote
+
+TEST_DASHBOARD_URL = "http://127.0.0.1:3000/dashboard"
+SKIP = 77  # ctest SKIP_RETURN_CODE
+
+
+def artifacts_dir():
+    path = os.environ.get("IXEL_E2E_ARTIFACTS") or os.path.join(
+        os.environ.get("IXEL_ARTIFACTS_DIR", "artifacts"), "e2e")
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+def artifact(name):
+    return os.path.join(artifacts_dir(), name)
+
+
+def skip(reason):
+    print(f"SKIP: {reason}")
+    sys.exit(SKIP)
+
+
+def loads_test_dashboard():
+    """Whether the program under test was built to load the test dashboard
+    (the build passes its setting in IXEL_E2E_BUILT_DASHBOARD_URL)."""
+    return os.environ.get("IXEL_E2E_BUILT_DASHBOARD_URL", TEST_DASHBOARD_URL) == TEST_DASHBOARD_URL
+
+
+def require_test_dashboard():
+    """Skips unless the program was built to load the test dashboard."""
+    if not loads_test_dashboard():
+        skip(f"the program loads {os.environ['IXEL_E2E_BUILT_DASHBOARD_URL']}; "
+             f"build with -DIXEL_DASHBOARD_URL={TEST_DASHBOARD_URL}")
+
+
+# --- pass/fail bookkeeping ----------------------------------------------------
+
+class Checks:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+        self.started = time.monotonic()
+
+    def check(self, name, ok, detail=""):
+        stamp = f"[{time.monotonic() - self.started:6.2f}s]"
+        if ok:
+            self.passed += 1
+            print(f"{stamp} PASS {name}")
+        else:
+            self.failed += 1
+            print(f"{stamp} FAIL {name}" + (f": {detail}" if detail else ""))
+        sys.stdout.flush()
+        return bool(ok)
+
+    def equal(self, name, actual, expected):
+        return self.check(name, actual == expected, f"got {actual!r}, expected {expected!r}")
+
+
+def run(test):
+    """Runs test(checks), counts an exception as one failure, prints the
+    summary line and exits non-zero when anything failed."""
+    checks = Checks()
+    try:
+        test(checks)
+    except SystemExit:
+        raise
+    except BaseException:  # noqa: BLE001 - any error is a failed test
+        traceback.print_exc()
+        checks.check("test ran to the end", False, "exception above")
+    finally:
+        Program.stop_all()
+    print(f"{checks.passed} passed, {checks.failed} failed")
+    sys.exit(1 if checks.failed else 0)
+
+
+# --- processes ------------------------------------------------------------------
+
+def _stat(pid):
+    """(ppid, utime+stime ticks) of a process, or None when it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            text = f.read()
+    except OSError:
+        return None
+    fields = text[text.rindex(")") + 2:].split()
+    return int(fields[1]), int(fields[11]) + int(fields[12])
+
+
+def process_tree(root):
+    """root and all its live descendants."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            st = _stat(int(entry))
+            if st:
+                children.setdefault(st[0], []).append(int(entry))
+    tree, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        if _stat(pid) is not None:
+            tree.append(pid)
+            todo.extend(children.get(pid, []))
+    return tree
+
+
+def command_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return None
+
+
+def environ(pid):
+    """Environment of a process as a dict (as it was at exec)."""
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            raw = f.read()
+    except OSError:
+        return None
+    env = {}
+    for item in raw.split(b"\0"):
+        if b"=" in item:
+            k, v = item.split(b"=", 1)
+            env[k.decode(errors="replace")] = v.decode(errors="replace")
+    return env
+
+
+def cpu_ticks(pids):
+    return sum((_stat(p) or (0, 0))[1] for p in pids)
+
+
+def pss_kib(pids):
+    """Sum of the proportional set size of the processes, in KiB."""
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+                        break
+        except OSError:
+            pass
+    return total
+
+
+class Program:
+    """The program under test, started in its own process group with its
+    standard streams in the artifacts folder."""
+
+    running = []
+
+    def __init__(self, env=None, name="program", args=()):
+        self.path = os.environ.get("IXEL_PROGRAM")
+        if not self.path:
+            raise RuntimeError("IXEL_PROGRAM is not set")
+        self.env = dict(os.environ)
+        self.env.update(env or {})
+        self.name = name
+        self.args = list(args)
+        self.proc = None
+        self.started_at = None
+
+    def start(self):
+        self.log = open(artifact(f"{self.name}.log"), "ab")
+        self.started_at = time.monotonic()
+        self.proc = subprocess.Popen([self.path, *self.args], env=self.env, stdin=subprocess.DEVNULL,
+                                     stdout=self.log, stderr=self.log, start_new_session=True)
+        Program.running.append(self)
+        return self
+
+    @property
+    def pid(self):
+        return self.proc.pid
+
+    def alive(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def tree(self):
+        return process_tree(self.pid) if self.alive() else []
+
+    def stop(self, timeout=10):
+        """Asks the program to end (SIGTERM to the main process only, so the
+        engine's helper processes wind down as they do when the program
+        quits), then kills whatever of its process group is left."""
+        if self.proc is None:
+            return None
+        if self.alive():
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(timeout)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        deadline = time.monotonic() + timeout
+        while _group_alive(self.proc.pid) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        if self in Program.running:
+            Program.running.remove(self)
+        self.log.close()
+        return self.proc.returncode
+
+    @classmethod
+    def stop_all(cls):
+        for prog in list(cls.running):
+            prog.stop()
+
+
+def _group_alive(pgid):
+    try:
+        os.killpg(pgid, 0)
+        return True
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+
+
+# --- the test dashboard server ------------------------------------------------------
+
+class Dashboard:
+    """Client of the test dashboard server: reports from pages, actions for them."""
+
+    def __init__(self, base=None):
+        self.base = (base or os.environ.get("IXEL_E2E_DASHBOARD") or "http://127.0.0.1:3000").rstrip("/")
+
+    def _get(self, path, timeout=70):
+        with urllib.request.urlopen(self.base + path, timeout=timeout) as r:
+            return json.loads(r.read() or b"null")
+
+    def _post(self, path, body):
+        req = urllib.request.Request(self.base + path, data=json.dumps(body).encode(),
+                                     headers={"Content-Type": "application/json"}, method="POST")
+        with urllib.request.urlopen(req, timeout=10) as r:
+            return json.loads(r.read())
+
+    def mark(self):
+        """Sequence number of the next report: pass as `since` to see only newer ones."""
+        return self._get("/reports?since=1000000000")["next"]
+
+    def reports(self, since=0, client=None, kind=None):
+        query = f"/reports?since={since}"
+        if client:
+            query += f"&client={quote(client)}"
+        if kind:
+            query += f"&kind={quote(kind)}"
+        return self._get(query)["reports"]
+
+    def wait_report(self, kind, client="dashboard", since=0, timeout=20, match=None):
+        """First report of that kind (and client, unless None) with seq >= since
+        for which match(report) holds; None after timeout seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            remaining = deadline - time.monotonic()
+            query = f"/reports?since={since}&kind={quote(kind)}&wait={max(0, min(remaining, 5)):.2f}"
+            if client:
+                query += f"&client={quote(client)}"
+            answer = self._get(query)
+            for report in answer["reports"]:
+                if match is None or match(report):
+                    return report
+            if answer["reports"]:
+                since = answer["reports"][-1]["seq"] + 1
+            if time.monotonic() >= deadline:
+                return None
+
+    def act(self, op, client="dashboard", timeout=20, **fields):
+        """Has the page perform one action; returns its result report
+        ({"ok": bool, "value"| "error": ...}) or raises on timeout."""
+        action_id = self._post("/action", dict(fields, op=op, client=client))["id"]
+        found = self.wait_report("result", client=client, timeout=timeout,
+                                 match=lambda r: r.get("id") == action_id)
+        if found is None:
+            raise TimeoutError(f"page {client!r} did not perform {op} within {timeout} s")
+        return found
+
+    def eval(self, code, client="dashboard", timeout=20):
+        return self.act("eval", client=client, timeout=timeout, code=code)
