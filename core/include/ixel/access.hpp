@@ -82,7 +82,8 @@ bool window_label_matches(std::string_view pattern, std::string_view label);
 std::optional<std::vector<AccessGrant>> program_grants(std::string_view dashboard_url);
 
 // The program's table: every granted built-in operation with the grants
-// above. std::nullopt if the settings' dashboard URL is not an https URL.
+// above. std::nullopt if the settings' dashboard URL is not an http or https
+// URL.
 std::optional<AccessTable> program_access_table(const AppSettings& settings);
 
 }  // namespace ixel

@@ -1,0 +1,82 @@
+#pragma once
+// The host side of one page request, platform-neutral: decode it, decide
+// access for the calling page, run it (host command, built-in operation, or
+// the event facility) and produce exactly one reply, plus the event messages
+// that the request causes. The shell only carries texts to and from pages.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ixel/access.hpp"
+#include "ixel/bridge_ids.hpp"
+#include "ixel/event_hub.hpp"
+
+namespace ixel {
+
+// What a host command or built-in operation answered.
+struct CallOutcome {
+    bool ok = true;
+    nlohmann::json value;  // when ok
+    std::string error;     // when not ok: the text the page's promise rejects with
+};
+
+// Runs a host command that access has allowed. Unknown names answer an error.
+using CommandRunner = std::function<CallOutcome(std::string_view command, const nlohmann::json& args)>;
+// Runs a built-in operation that access has allowed; std::nullopt when this
+// shell does not implement the identifier.
+using OperationRunner =
+    std::function<std::optional<CallOutcome>(std::string_view operation, const nlohmann::json& args)>;
+
+struct BridgeCaller {
+    PageId page;
+    std::string_view window_label;
+    const PageOrigin& origin;
+};
+
+// One event message for one page (an encode_event text).
+struct PageEventMessage {
+    PageId page;
+    std::string text;
+    friend bool operator==(const PageEventMessage&, const PageEventMessage&) = default;
+};
+
+// One call of a host-side listener.
+struct HostEventCall {
+    ListenerId listener;
+    std::string event;
+    std::string payload_json;
+    friend bool operator==(const HostEventCall&, const HostEventCall&) = default;
+};
+
+struct EventFanOut {
+    std::vector<PageEventMessage> pages;
+    std::vector<HostEventCall> host;
+};
+
+struct RouteResult {
+    std::string reply;  // the caller's reply, always present
+    EventFanOut events; // what an emit request sends
+};
+
+// Handles one request text from a page. Never throws; a failure of any kind
+// is the reply. Host commands and operations run before this returns.
+RouteResult route_request(EventHub& hub, const AccessTable& table, const BridgeCaller& caller,
+                          std::string_view request_text, const CommandRunner& commands,
+                          const OperationRunner& operations);
+
+// The messages of one event: to `target` (a window label) or, without one,
+// to everyone, as the hub's delivery rule says.
+EventFanOut fan_out(const EventHub& hub, std::string_view event, const std::optional<std::string>& target,
+                    const nlohmann::json& payload);
+
+// The access-table identifier that guards each event request kind.
+inline constexpr std::string_view kEmitOperation = "event.emit";
+inline constexpr std::string_view kEmitToOperation = "event.emit_to";
+inline constexpr std::string_view kListenOperation = "event.listen";
+inline constexpr std::string_view kUnlistenOperation = "event.unlisten";
+
+}  // namespace ixel
