@@ -22,7 +22,7 @@ std::string refused_key(const std::function<void()>& read) {
     return "";
 }
 
-TEST(Label, DefaultsToTheCallerAndRefusesNonStrings) {
+TEST(BuiltinArgs, LabelDefaultsToTheCallerAndRefusesNonStrings) {
     EXPECT_EQ(label(json::object(), "bubble"), "bubble");
     EXPECT_EQ(label({{"label", nullptr}}, "bubble"), "bubble");
     EXPECT_EQ(label({{"label", "panel"}}, "bubble"), "panel");
@@ -35,7 +35,7 @@ struct IntegerCase {
     std::int64_t expected = 0;
 };
 
-TEST(Integer, AcceptsIntegralNumbersInRangeOnly) {
+TEST(BuiltinArgs, IntegerAcceptsIntegralNumbersInRangeOnly) {
     const std::vector<IntegerCase> cases{
         {0, true, 0},
         {-5, true, -5},
@@ -66,7 +66,7 @@ TEST(Integer, AcceptsIntegralNumbersInRangeOnly) {
     EXPECT_EQ(optional_integer({{"x", nullptr}}, "x", 0, 1), std::nullopt);
 }
 
-TEST(Rounded, RoundsFiniteNumbersAndChecksTheRange) {
+TEST(BuiltinArgs, RoundedRoundsFiniteNumbersAndChecksTheRange) {
     EXPECT_EQ(rounded({{"w", 71.6}}, "w", 1, 16384), 72);
     EXPECT_EQ(rounded({{"w", 1}}, "w", 1, 16384), 1);
     for (const json& bad : {json(0.4), json(-3), json(16384.6), json("72"), json(nullptr),
@@ -75,7 +75,7 @@ TEST(Rounded, RoundsFiniteNumbersAndChecksTheRange) {
     }
 }
 
-TEST(Ids, AreIntegersFromOneToTwoToThe53) {
+TEST(BuiltinArgs, IdsAreIntegersFromOneToTwoToThe53) {
     EXPECT_EQ(id({{"h", 1}}, "h"), 1u);
     EXPECT_EQ(id({{"h", 7.0}}, "h"), 7u);
     EXPECT_EQ(id({{"h", kMaxId}}, "h"), kMaxId);
@@ -89,7 +89,7 @@ TEST(Ids, AreIntegersFromOneToTwoToThe53) {
     EXPECT_EQ(refused_key([] { one_or_more_ids({{"items", {1, "2"}}}, "items", 3); }), "items");
 }
 
-TEST(Text, ChecksTypeLengthAndNulBytes) {
+TEST(BuiltinArgs, TextChecksTypeLengthAndNulBytes) {
     using namespace std::string_literals;
     EXPECT_EQ(text({{"t", "abc"}}, "t"), "abc");
     EXPECT_EQ(text({{"t", "a\0b"s}}, "t"), "a\0b"s);
@@ -105,7 +105,7 @@ TEST(Text, ChecksTypeLengthAndNulBytes) {
     EXPECT_EQ(refused_key([] { texts({{"s", {"a", "b", "c"}}}, "s", 2); }), "s");
 }
 
-TEST(Bytes, ComeAsByteArraysOrBase64WithinTheLimit) {
+TEST(BuiltinArgs, BytesComeAsByteArraysOrBase64WithinTheLimit) {
     EXPECT_EQ(bytes({{"b", {0, 127, 255}}}, "b", 3), (std::vector<std::uint8_t>{0, 127, 255}));
     EXPECT_EQ(bytes({{"b", "AH//"}}, "b", 3), (std::vector<std::uint8_t>{0, 127, 255}));
     EXPECT_EQ(bytes({{"b", ""}}, "b", 3), std::vector<std::uint8_t>{});
@@ -115,7 +115,7 @@ TEST(Bytes, ComeAsByteArraysOrBase64WithinTheLimit) {
     }
 }
 
-TEST(Base64, RoundTripsAndRefusesMalformedText) {
+TEST(BuiltinArgs, Base64RoundTripsAndRefusesMalformedText) {
     const std::vector<std::uint8_t> data{'h', 'e', 'l', 'l', 'o', 0, 255};
     for (std::size_t n = 0; n <= data.size(); ++n) {
         const std::string encoded = base64_encode(data.data(), n);
@@ -128,21 +128,21 @@ TEST(Base64, RoundTripsAndRefusesMalformedText) {
     }
 }
 
-TEST(Theme, DarkWhenPreferredOrNamedDark) {
+TEST(BuiltinArgs, ThemeDarkWhenPreferredOrNamedDark) {
     struct Case {
         bool prefer_dark;
         const char* name;
         const char* expected;
     };
-    for (const Case& c : {Case{false, "Adwaita", "light"}, Case{true, "Adwaita", "dark"},
-                          Case{false, "Adwaita-dark", "dark"}, Case{false, "Yaru:dark", "dark"},
-                          Case{false, "Arc_Dark", "dark"}, Case{false, "Darkness", "light"},
-                          Case{false, "", "light"}}) {
+    for (const Case& c :
+         {Case{false, "Adwaita", "light"}, Case{true, "Adwaita", "dark"}, Case{false, "Adwaita-dark", "dark"},
+          Case{false, "Yaru:dark", "dark"}, Case{false, "Arc_Dark", "dark"}, Case{false, "Darkness", "light"},
+          Case{false, "", "light"}}) {
         EXPECT_EQ(theme_of(c.prefer_dark, c.name), c.expected) << c.name;
     }
 }
 
-TEST(FileList, MatchesWholeLinesOnly) {
+TEST(BuiltinArgs, FileListMatchesWholeLinesOnly) {
     const std::string list = "/.\n/usr\n/usr/bin\n/usr/bin/ixel-desktop\n/usr/share/doc\n";
     EXPECT_TRUE(file_list_contains(list, "/usr/bin/ixel-desktop"));
     EXPECT_FALSE(file_list_contains(list, "/usr/bin/ixel"));

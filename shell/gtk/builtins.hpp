@@ -1,0 +1,39 @@
+#pragma once
+// The shell's built-in operations that pages call by identifier, after the
+// access decision: application information, windows and web views, paths,
+// images, menus, tray icons, page-held objects, start at log-in and global
+// shortcuts. Every operation and its arguments and replies are described in
+// docs/builtin-operations.md.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "bridge.hpp"
+#include "ixel/settings.hpp"
+
+namespace ixel::gtk {
+
+class GtkShell;
+class GlobalShortcuts;
+class Autostart;
+
+// Delivers an event to the listeners of the page now shown in `view` only
+// (not to other pages, not to host listeners). Menu clicks, shortcut presses
+// and application events reach the page that asked for them this way.
+using PageEventSink = std::function<void(WebKitWebView* view, std::string_view event, const std::string& payload_json)>;
+
+struct BuiltinContext {
+    GtkShell& shell;
+    GlobalShortcuts* shortcuts = nullptr;
+    const Autostart* autostart = nullptr;
+    const AppSettings& settings;
+    // Without it, those page events are dropped.
+    PageEventSink page_events = {};
+};
+
+// The handler keeps per-page state (handles of images, menus, tray icons)
+// and follows the pages' navigations itself. Main thread only. The context
+// must outlive the handler.
+BuiltinHandler make_builtin_handler(BuiltinContext context);
+
+}  // namespace ixel::gtk

@@ -1,0 +1,111 @@
+// Application information and application-level event listeners.
+#include <array>
+
+#include "builtins_shared.hpp"
+
+namespace ixel::gtk {
+namespace {
+
+// The application-level events a page may listen to.
+constexpr std::array<std::string_view, 1> kAppEvents{"theme-changed"};
+// The page event that carries them.
+constexpr std::string_view kAppEventName = "ixel-app-event";
+
+void on_theme_setting(GObject*, GParamSpec*, gpointer data) {
+    auto state = static_cast<std::weak_ptr<BuiltinState>*>(data)->lock();
+    if (!state) return;
+    const std::string theme = current_theme();
+    if (theme == state->last_theme) return;
+    state->last_theme = theme;
+    // Collected first, so that sending cannot disturb the iteration.
+    std::vector<std::tuple<WebKitWebView*, std::uint64_t, std::uint64_t>> targets;
+    for (auto& [view, page] : state->pages) {
+        for (auto& [listener, event] : page.app_listeners) {
+            if (event == "theme-changed") targets.emplace_back(view, page.serial, listener);
+        }
+    }
+    for (auto& [view, serial, listener] : targets) {
+        send_to_page(*state, view, serial, kAppEventName,
+                     {{"listener", listener}, {"event", "theme-changed"}, {"theme", theme}});
+    }
+}
+
+void watch_theme(BuiltinState& state) {
+    if (state.theme_watched) return;
+    GtkSettings* settings = gtk_settings_get_default();
+    if (!settings) return;
+    state.theme_watched = true;
+    state.last_theme = current_theme();
+    auto free_data = [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<BuiltinState>*>(data); };
+    for (const char* signal : {"notify::gtk-application-prefer-dark-theme", "notify::gtk-theme-name"}) {
+        g_signal_connect_data(settings, signal, G_CALLBACK(on_theme_setting),
+                              new std::weak_ptr<BuiltinState>(state.self), free_data, GConnectFlags{});
+    }
+}
+
+std::string executable_path() {
+    GCharPtr target(g_file_read_link("/proc/self/exe", nullptr));
+    return target ? target.get() : "";
+}
+
+// "deb" when the package manager's file list of the program's package
+// names the running executable, else "plain build".
+std::string bundle_type(const AppSettings& settings) {
+    const std::string list_path = "/var/lib/dpkg/info/" + std::string(settings.package_name) + ".list";
+    auto list = read_regular_file(list_path, std::size_t{4} << 20);
+    return list && args::file_list_contains(*list, executable_path()) ? "deb" : "plain build";
+}
+
+}  // namespace
+
+std::string current_theme() {
+    GtkSettings* settings = gtk_settings_get_default();
+    gboolean prefer_dark = FALSE;
+    gchar* name = nullptr;
+    if (settings)
+        g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name, nullptr);
+    GCharPtr owned(name);
+    return std::string(args::theme_of(prefer_dark != FALSE, name ? name : ""));
+}
+
+std::optional<BridgeReply> run_app_builtin(BuiltinState& state, const Call& call) {
+    const std::string_view op = call.operation;
+    const AppSettings& settings = state.context.settings;
+    if (op == "app.name") return reply(std::string(settings.product_name));
+    if (op == "app.version") return reply(std::string(settings.version));
+    if (op == "app.identifier") return reply(std::string(settings.identifier));
+    if (op == "app.shell_version") {
+        return reply("webkit2gtk " + std::to_string(webkit_get_major_version()) + "." +
+                     std::to_string(webkit_get_minor_version()) + "." + std::to_string(webkit_get_micro_version()) +
+                     " / gtk " + std::to_string(gtk_get_major_version()) + "." +
+                     std::to_string(gtk_get_minor_version()) + "." + std::to_string(gtk_get_micro_version()));
+    }
+    if (op == "app.bundle_type") {
+        if (!state.bundle_type) state.bundle_type = bundle_type(settings);
+        return reply(*state.bundle_type);
+    }
+    if (op == "app.supports_multiple_windows") return reply(true);
+    if (op == "app.register_listener") {
+        const std::string event = args::text(call.args, "event");
+        bool known = false;
+        for (std::string_view name : kAppEvents) known = known || name == event;
+        if (!known) throw args::BadArgument("event", "expected one of: theme-changed");
+        PageState& page = page_of(state, call.view);
+        if (page.app_listeners.size() >= kMaxHandlesPerPage) throw args::CallFailed("too many listeners");
+        watch_theme(state);
+        const std::uint64_t listener = state.next_listener++;
+        page.app_listeners.emplace(listener, event);
+        return reply(listener);
+    }
+    if (op == "app.remove_listener") {
+        const std::uint64_t listener = args::id(call.args, "listener");
+        PageState& page = page_of(state, call.view);
+        if (page.app_listeners.erase(listener) == 0) {
+            throw args::CallFailed("unknown listener " + std::to_string(listener));
+        }
+        return reply();
+    }
+    return std::nullopt;
+}
+
+}  // namespace ixel::gtk

@@ -1,0 +1,190 @@
+#pragma once
+// What the groups of built-in operations share: the call being answered, the
+// host-side objects pages create (images, menus, tray icons) and the
+// per-page tables that hold them, and the one state object behind the
+// handler. Everything here is used on the main thread only.
+//
+// Pages name their objects by handles: integers that are never reused in a
+// run. A page finds only handles in its own table; the table goes away with
+// the page (navigation, reload, closed window, crashed web process) and with
+// it every object that only the page held.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "accelerator.hpp"
+#include "builtins.hpp"
+#include "builtins_args.hpp"
+#include "gobject_ptr.hpp"
+
+namespace ixel::gtk {
+
+using nlohmann::json;
+using Handle = std::uint64_t;
+
+// One built-in operation call, after the access decision.
+struct Call {
+    std::string_view operation;
+    const json& args;
+    std::string_view caller;  // label of the caller's window
+    WebKitWebView* view;      // the caller's web view
+};
+
+inline BridgeReply reply(json value = nullptr) { return BridgeReply{true, std::move(value), {}}; }
+
+// Limits that keep one page from exhausting the host.
+inline constexpr std::size_t kMaxHandlesPerPage = 10000;
+inline constexpr std::size_t kMaxImageSide = 16384;
+inline constexpr std::size_t kMaxImagePixels = 16 * 1024 * 1024;              // 64 MiB of RGBA
+inline constexpr std::size_t kMaxImageBytesPerPage = std::size_t{256} << 20;  // all images of a page
+inline constexpr std::size_t kMaxEncodedImageBytes = std::size_t{32} << 20;   // files and byte arguments
+
+struct Image {
+    GObjectPtr<GdkPixbuf> pixbuf;  // 8-bit RGBA, straight alpha
+    std::size_t bytes = 0;         // counted against the page's image budget
+};
+
+// A menu, or one entry of a menu, as the page built it. Menus are drawn
+// from these nodes whenever they are shown (pop-up, tray, window menu bar),
+// so one node may appear in several places.
+struct MenuNode {
+    enum class Kind { menu, item, check, separator, submenu };
+    Kind kind = Kind::item;
+    std::string id;  // chosen by the page, reported with activations
+    std::string text;
+    bool enabled = true;
+    bool checked = false;
+    std::optional<Accelerator> accelerator;
+    std::shared_ptr<Image> icon;
+    std::vector<std::shared_ptr<MenuNode>> children;  // menu and submenu
+    // A standard editing entry ("cut", "copy" ...) of the default menu: runs
+    // that editing command on the owner's page.
+    std::string editing_command;
+
+    WebKitWebView* owner = nullptr;  // the page that created it ...
+    std::uint64_t owner_page = 0;    // ... and which page of that view
+    Handle handle = 0;               // 0 once the page released it
+
+    bool holds_items() const { return kind == Kind::menu || kind == Kind::submenu; }
+    bool is_item() const { return kind != Kind::menu; }
+};
+
+struct TrayIcon;  // builtins_tray.cpp
+
+using Resource = std::variant<std::shared_ptr<Image>, std::shared_ptr<MenuNode>, std::shared_ptr<TrayIcon>>;
+
+// What one page (one document in a view's top frame) holds.
+struct PageState {
+    std::uint64_t serial = 0;  // unique per page for the run
+    std::map<Handle, Resource> handles;
+    std::size_t image_bytes = 0;
+    std::map<std::uint64_t, std::string> app_listeners;  // listener id -> application event
+    std::set<std::string> shortcuts;                     // canonical accelerators it registered
+};
+
+// A menu bar that a page put into a window.
+struct WindowMenu {
+    WebKitWebView* owner = nullptr;
+    std::uint64_t owner_page = 0;
+    std::shared_ptr<MenuNode> menu;
+    GtkWidget* bar = nullptr;  // owned by the window's content box
+};
+
+struct BuiltinState {
+    explicit BuiltinState(BuiltinContext c) : context(c) {}
+
+    BuiltinContext context;
+    std::weak_ptr<BuiltinState> self;  // for signal handlers that may outlive a call
+
+    std::map<WebKitWebView*, PageState> pages;
+    std::set<WebKitWebView*> watched;  // views whose page changes we follow
+    Handle next_handle = 1;
+    std::uint64_t next_page_serial = 1;
+    std::uint64_t next_listener = 1;
+
+    std::map<std::string, WindowMenu, std::less<>> window_menus;  // by window label
+    bool menus_redraw_queued = false;
+
+    bool theme_watched = false;
+    std::string last_theme;
+    std::optional<std::string> bundle_type;  // computed once
+};
+
+// --- pages and handles (builtins_resources.cpp) ---------------------------------
+
+// The caller's page, created on first use.
+PageState& page_of(BuiltinState& state, WebKitWebView* view);
+// The page now shown in `view` if it is still page `serial`.
+PageState* live_page(BuiltinState& state, WebKitWebView* view, std::uint64_t serial);
+// Registers a new object of the page; fails when the page holds too many.
+Handle add_handle(BuiltinState& state, PageState& page, Resource resource);
+
+// The object behind a handle argument, of the wanted type, from the caller's
+// own table; CallFailed otherwise.
+template <typename T>
+std::shared_ptr<T> find_handle(PageState& page, Handle handle, std::string_view what) {
+    auto it = page.handles.find(handle);
+    if (it == page.handles.end()) {
+        throw args::CallFailed("unknown handle " + std::to_string(handle) + " (released, or not created by this page)");
+    }
+    auto* found = std::get_if<std::shared_ptr<T>>(&it->second);
+    if (!found) throw args::CallFailed("handle " + std::to_string(handle) + " is not " + std::string(what));
+    return *found;
+}
+
+// Sends an event to the listeners of one page only; dropped when the page
+// is gone or the bridge gives no way to reach a single page.
+void send_to_page(BuiltinState& state, WebKitWebView* view, std::uint64_t page_serial, std::string_view event,
+                  const json& payload);
+
+// --- group clean-up when a page goes away -----------------------------------------
+
+void release_page_shortcuts(BuiltinState& state, PageState& page);
+void release_page_window_menus(BuiltinState& state, WebKitWebView* view, std::uint64_t page_serial);
+
+// --- shared pieces ---------------------------------------------------------------
+
+// The contents of a regular file of at most `max_bytes`, read without
+// blocking on special files; std::nullopt on any failure.
+std::optional<std::string> read_regular_file(const std::string& path, std::size_t max_bytes);
+
+// A GTK menu drawn from a menu node (builtins_menu.cpp); a floating widget.
+GtkWidget* build_gtk_menu(BuiltinState& state, const std::shared_ptr<MenuNode>& menu);
+// Redraws every shown menu (tray menus, window menu bars) once the main
+// loop is idle, after a page changed a menu.
+void queue_menus_redraw(BuiltinState& state);
+// Redraws the tray menus now (builtins_tray.cpp).
+void redraw_tray_menus(BuiltinState& state);
+
+// "light" or "dark", from the desktop's GTK settings (builtins_app.cpp).
+std::string current_theme();
+
+// The window's current scale factor (GDK's integer factor), 1 when unknown.
+int window_scale(GtkWindow* window);
+// The window named by the `label` argument (default: the caller's).
+GtkWindow* target_window(BuiltinState& state, const Call& call, std::string* label_out = nullptr);
+
+// --- the groups -----------------------------------------------------------------
+// Each answers the operations of its group and std::nullopt for others.
+
+std::optional<BridgeReply> run_app_builtin(BuiltinState& state, const Call& call);
+std::optional<BridgeReply> run_window_builtin(BuiltinState& state, const Call& call);
+std::optional<BridgeReply> run_webview_builtin(BuiltinState& state, const Call& call);
+std::optional<BridgeReply> run_path_builtin(BuiltinState& state, const Call& call);
+std::optional<BridgeReply> run_image_builtin(BuiltinState& state, const Call& call);
+std::optional<BridgeReply> run_menu_builtin(BuiltinState& state, const Call& call);
+std::optional<BridgeReply> run_tray_builtin(BuiltinState& state, const Call& call);
+std::optional<BridgeReply> run_resources_builtin(BuiltinState& state, const Call& call);
+std::optional<BridgeReply> run_shortcut_builtin(BuiltinState& state, const Call& call);
+std::optional<BridgeReply> run_autostart_builtin(BuiltinState& state, const Call& call);
+
+}  // namespace ixel::gtk
