@@ -1,7 +1,10 @@
 #include "host.hpp"
 
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+
+#include <csignal>
 
 #include <optional>
 #include <string>
@@ -98,7 +101,10 @@ std::unique_ptr<Host> HostBuilder::build(const AppContext& context) const {
         };
     }
     gtk::BuiltinContext builtin_context{*parts->shell, parts->shortcuts.get(),
-                                        parts->autostart ? &*parts->autostart : nullptr, settings};
+                                        parts->autostart ? &*parts->autostart : nullptr, settings,
+                                        [raw](WebKitWebView* view, std::string_view event, const std::string& payload) {
+                                            if (raw->bridge) raw->bridge->emit_to_page(view, event, payload);
+                                        }};
     parts->bridge = std::make_unique<gtk::Bridge>(*parts->shell, parts->context.access, std::move(commands),
                                                   gtk::make_builtin_handler(builtin_context));
     return std::unique_ptr<Host>(new Host(std::move(parts)));
@@ -155,6 +161,17 @@ int Host::run() {
             return G_SOURCE_REMOVE;
         },
         parts_.get(), nullptr);
+    // A termination request (log-out, a service manager, kill) ends the loop
+    // like the tray's quit, so the windows and engine processes are closed.
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        g_unix_signal_add(
+            signal_number,
+            [](gpointer data) -> gboolean {
+                static_cast<Parts*>(data)->shell->request_exit(0);
+                return G_SOURCE_CONTINUE;
+            },
+            parts_.get());
+    }
     gtk_main();
 
     // Exit clean-up: close the windows so the engine's processes end with us.

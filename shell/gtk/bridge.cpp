@@ -237,6 +237,17 @@ void Bridge::broadcast(std::string_view event, const std::string& payload_json) 
     impl_->deliver(fan_out(impl_->hub, event, std::nullopt, *payload));
 }
 
+void Bridge::emit_to_page(WebKitWebView* view, std::string_view event, const std::string& payload_json) {
+    const auto record = impl_->views.find(view);
+    if (record == impl_->views.end()) return;
+    const auto payload = parse_payload_text(payload_json);
+    if (!payload) return;
+    EventFanOut events = fan_out(impl_->hub, event, std::nullopt, *payload);
+    std::erase_if(events.pages, [page = record->second->page](const PageEventMessage& m) { return m.page != page; });
+    events.host.clear();
+    impl_->deliver(events);
+}
+
 void Bridge::add_host_listener(std::string_view event, HostListener listener) {
     const ListenerId id = impl_->hub.listen_host(std::string(event));
     impl_->host_listeners.emplace(id, std::move(listener));

@@ -47,6 +47,10 @@ public:
     // name. Main thread only (the shell marshals).
     void broadcast(std::string_view event, const std::string& payload_json);
 
+    // An event for the page currently shown in `view` only (its listeners of
+    // that name), not for other pages or host listeners.
+    void emit_to_page(WebKitWebView* view, std::string_view event, const std::string& payload_json);
+
     // Listens to an event whatever target its sender named.
     void add_host_listener(std::string_view event, HostListener listener);
 

@@ -59,6 +59,13 @@ void apply_wm_functions(GtkWindow* window, const WindowSettings& settings, bool 
     }
 }
 
+void pin_size(GtkWindow* window, int width, int height) {
+    GdkGeometry hints{};
+    hints.min_width = hints.max_width = width;
+    hints.min_height = hints.max_height = height;
+    gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
 GObjectPtr<GdkPixbuf> icon_pixbuf(const AppSettings& settings) {
     // The pixel data is static, so the pixbuf may point at it without a copy.
     return adopt(gdk_pixbuf_new_from_data(settings.window_icon.data(), GDK_COLORSPACE_RGB, TRUE, 8,
@@ -172,14 +179,14 @@ std::optional<std::string> GtkShell::create_window(const WindowSettings& setting
 
     const int width = static_cast<int>(std::lround(settings.size.width));
     const int height = static_cast<int>(std::lround(settings.size.height));
-    gtk_window_set_resizable(window, settings.resizable);
-    if (settings.resizable) {
-        gtk_window_set_default_size(window, width, height);
-    } else {
-        // A fixed-size window takes the size its content asks for.
-        gtk_widget_set_size_request(view_widget, width, height);
-    }
-    if (settings.min_size) {
+    gtk_window_set_default_size(window, width, height);
+    if (!settings.resizable) {
+        // GTK's own fixed-size mode sizes the window to its content's natural
+        // size and never shrinks it again; pinning the size with equal
+        // minimum and maximum hints keeps the user out and lets the program
+        // resize it.
+        pin_size(window, width, height);
+    } else if (settings.min_size) {
         GdkGeometry hints{};
         hints.min_width = static_cast<int>(std::lround(settings.min_size->width));
         hints.min_height = static_cast<int>(std::lround(settings.min_size->height));
@@ -411,6 +418,13 @@ bool GtkShell::show(std::string_view label) {
         Window* w = find(label);
         if (!w) return false;
         gtk_widget_show(GTK_WIDGET(w->window));
+        if (w->pending_move) {
+            // GTK applies a position set while hidden only at the first map,
+            // and window managers may push a newly mapped window on screen:
+            // repeat the move once the window is mapped.
+            const int scale = scale_of(w->window);
+            gtk_window_move(w->window, w->pending_move->x / scale, w->pending_move->y / scale);
+        }
         return true;
     });
 }
@@ -521,13 +535,8 @@ bool GtkShell::set_inner_size(std::string_view label, int width, int height) {
     return run_on_main([&] {
         Window* w = find(label);
         if (!w || width <= 0 || height <= 0) return false;
-        // A fixed-size window ignores resize requests and never shrinks to a
-        // smaller size request: allow resizing for the change, then restore.
-        gtk_window_set_resizable(w->window, TRUE);
-        gtk_widget_set_size_request(GTK_WIDGET(w->view), w->settings->resizable ? -1 : width,
-                                    w->settings->resizable ? -1 : height);
+        if (!w->settings->resizable) pin_size(w->window, width, height);
         gtk_window_resize(w->window, width, height);
-        gtk_window_set_resizable(w->window, w->settings->resizable);
         return true;
     });
 }
