@@ -178,8 +178,11 @@ def check_shown_menus(t, page, pid, menu):
     xwin.wait_viewable(hud, 5)
     height = xwin.geometry(hud).height
     page.value("menu.set_as_window_menu", {"menu": menu, "label": "hud"})
-    t.check("menu.set_as_window_menu puts a menu bar above the hud's page",
-            xwin.wait_for(lambda: xwin.geometry(hud).height > height, 5), (height, xwin.geometry(hud)))
+    # The HUD is a fixed-size window: the bar takes the top of its page and
+    # the window keeps its size.
+    time.sleep(0.5)
+    t.check("menu.set_as_window_menu on a fixed-size window keeps its size",
+            xwin.geometry(hud).height == height and xwin.is_viewable(hud), (height, xwin.geometry(hud)))
     page.value("menu.set_as_window_menu", {"menu": None, "label": "hud"})
     page.value("window.hide", {"label": "hud"})
     # The panel's own page moves under a bar and back, and still answers.

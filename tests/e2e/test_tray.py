@@ -50,9 +50,12 @@ def mic_and_state_events(dash, since, count, timeout=10):
                                   match=lambda r: r.get("event") in ("ixel-mic", "ixel-state"))
         if report is None:
             break
-        seen.append((report["event"], report["payload"]))
+        seen.append(report)
         since = report["seq"] + 1
-    return seen, since
+    # Reports travel to the server as separate requests and may arrive out of
+    # order: order them by when the page received them.
+    seen.sort(key=lambda r: r.get("page_ms", 0))
+    return [(r["event"], r["payload"]) for r in seen], since
 
 
 def test(t):
