@@ -15,19 +15,22 @@ BURST = 20000
 MEASURE = """
 (async () => {
   const pct = (xs, p) => { const s = xs.slice().sort((a, b) => a - b); return s[Math.min(s.length - 1, Math.floor(p * s.length))]; };
+  // The engine rounds performance.now() to whole milliseconds, so round
+  // trips are timed in batches of 50 and each batch gives its mean.
+  const BATCH = 50;
   const calls = [];
-  for (let i = 0; i < %(n)d; i++) {
+  for (let b = 0; b < %(n)d / BATCH; b++) {
     const t0 = performance.now();
-    await ixel.call("window.is_visible", { label: "bubble" });
-    calls.push(performance.now() - t0);
+    for (let i = 0; i < BATCH; i++) await ixel.call("window.is_visible", { label: "bubble" });
+    calls.push((performance.now() - t0) / BATCH);
   }
   const echoes = [];
   let resolveEcho = null;
   const unlisten = await ixel.listen("bench-echo", () => { if (resolveEcho) resolveEcho(); });
-  for (let i = 0; i < %(n)d; i++) {
+  for (let b = 0; b < %(n)d / BATCH; b++) {
     const t0 = performance.now();
-    await new Promise((r) => { resolveEcho = r; ixel.emit("bench-echo", i); });
-    echoes.push(performance.now() - t0);
+    for (let i = 0; i < BATCH; i++) await new Promise((r) => { resolveEcho = r; ixel.emit("bench-echo", i); });
+    echoes.push((performance.now() - t0) / BATCH);
   }
   await unlisten();
   let received = 0;
@@ -64,7 +67,7 @@ def main():
     if not answer.get("ok"):
         raise SystemExit(f"measurement failed: {answer}")
     v = answer["value"]
-    print(f"built-in call round trip ({ROUND_TRIPS}): median {v['call_median']:.3f} ms, p99 {v['call_p99']:.3f} ms")
+    print(f"built-in call round trip ({ROUND_TRIPS}, means of batches of 50): median {v['call_median']:.3f} ms, p99 {v['call_p99']:.3f} ms")
     print(f"event round trip dashboard -> host -> listener ({ROUND_TRIPS}): "
           f"median {v['event_median']:.3f} ms, p99 {v['event_p99']:.3f} ms")
     print(f"event burst: {v['burst_received']}/{v['burst_sent']} delivered, {v['burst_per_s']:.0f} events/s")
