@@ -125,22 +125,22 @@ struct Tray::Impl {
     // One plain item. Its accelerator is attached through an accel group that
     // no window uses: it is only shown (and exported to the tray host as the
     // item's shortcut); the keys act through the global shortcut.
-    std::optional<std::string> add_item(const TrayMenuItem& spec) {
-        const std::string label(spec.label);
+    std::optional<std::string> add_item(const TrayMenuItem& entry) {
+        const std::string label(entry.label);
         GtkWidget* widget = gtk_menu_item_new_with_label(label.c_str());
-        if (!widget) return "cannot create the tray menu item '" + std::string(spec.id) + "'";
+        if (!widget) return "cannot create the tray menu item '" + std::string(entry.id) + "'";
         gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), widget);  // the menu owns it from here
-        if (!spec.accelerator.empty()) {
-            auto parsed = parse_accelerator(spec.accelerator);
+        if (!entry.accelerator.empty()) {
+            auto parsed = parse_accelerator(entry.accelerator);
             if (auto* error = std::get_if<std::string>(&parsed)) {
-                return "cannot create the tray menu item '" + std::string(spec.id) + "': " + *error;
+                return "cannot create the tray menu item '" + std::string(entry.id) + "': " + *error;
             }
             guint key = 0;
             GdkModifierType mods{};
             gtk_accelerator_parse(gtk_accelerator_text(std::get<Accelerator>(parsed)).c_str(), &key, &mods);
             if (key == 0) {
-                return "cannot create the tray menu item '" + std::string(spec.id) + "': unknown key in " +
-                       std::string(spec.accelerator);
+                return "cannot create the tray menu item '" + std::string(entry.id) + "': unknown key in " +
+                       std::string(entry.accelerator);
             }
             gtk_widget_add_accelerator(widget, "activate", accel_group.get(), key, mods, GTK_ACCEL_VISIBLE);
         }
@@ -148,7 +148,7 @@ struct Tray::Impl {
 
         auto item = std::make_unique<Item>();
         item->tray = this;
-        item->id = std::string(spec.id);
+        item->id = std::string(entry.id);
         item->widget = widget;
         item->handler = g_signal_connect(widget, "activate", G_CALLBACK(&Impl::activated), item.get());
         items.push_back(std::move(item));
