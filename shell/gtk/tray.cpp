@@ -95,6 +95,7 @@ struct Tray::Impl {
     std::vector<std::unique_ptr<Item>> items;
     GObjectPtr<GtkAccelGroup> accel_group;
     GObjectPtr<GtkMenu> menu;  // our reference, sunk
+    GObjectPtr<GDBusConnection> session_bus;
     GObjectPtr<AppIndicator> indicator;
     std::string icon_file;
 
@@ -184,6 +185,12 @@ std::variant<std::unique_ptr<Tray>, std::string> Tray::create(std::string_view i
     const PathOrError written = write_icon(icon, dir.path, icon_name);
     if (!written.error.empty()) return "cannot create the tray icon: " + written.error;
     impl.icon_file = written.path;
+
+    // The indicator connects to the session bus asynchronously and can miss a
+    // watcher that answers before that connection is made; connecting first
+    // leaves the library an established connection. Without a bus it falls
+    // back to a plain tray icon, so a failure here is not an error.
+    impl.session_bus = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
 
     const std::string id_text(id);
     const std::string tooltip_text(tooltip);
