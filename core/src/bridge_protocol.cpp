@@ -50,6 +50,9 @@ ParsedJson parse_limited(std::string_view text) {
     if (nests_deeper_than(text, kMaxJsonDepth)) {
         return {std::nullopt, "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
     }
+    // The reader stops at a NUL byte as if the text ended there; a raw NUL is
+    // never part of valid JSON.
+    if (text.find('\0') != std::string_view::npos) return {std::nullopt, "not valid JSON (or not valid UTF-8)"};
     json value = json::parse(text.begin(), text.end(), /*cb=*/nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return {std::nullopt, "not valid JSON (or not valid UTF-8)"};
     return {std::move(value), {}};

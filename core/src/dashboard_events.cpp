@@ -13,8 +13,11 @@ namespace {
 // One whole JSON value with only white space around it, or a discarded value.
 // The reader would skip a leading byte-order mark; a payload is not a file and
 // may only carry white space around its value, so that is refused here.
+// The reader also stops at a NUL byte as if the text ended there; a raw NUL is
+// never part of valid JSON, so a text with one is refused whole.
 nlohmann::json parse_payload(std::string_view payload_json) {
     if (payload_json.starts_with("\xef\xbb\xbf")) return nlohmann::json::value_t::discarded;
+    if (payload_json.find('\0') != std::string_view::npos) return nlohmann::json::value_t::discarded;
     return nlohmann::json::parse(payload_json, nullptr, /*allow_exceptions=*/false);
 }
 

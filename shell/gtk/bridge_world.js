@@ -23,6 +23,20 @@
   const failure = (text, message) =>
     JSON.stringify({ kind: 'reply', id: requestId(text), ok: false, error: message });
 
+  // The host refuses a text it does not read at all (too large, nested too
+  // deep, JSON it does not accept) with a reply without id, which the page
+  // could not match to its call. The id this relay reads from the text goes in.
+  const withId = (value, text) => {
+    if (!value.startsWith('{"kind":"reply","id":null,')) return value;
+    const id = requestId(text);
+    if (id === null) return value;
+    try {
+      return JSON.stringify(Object.assign(JSON.parse(value), { id }));
+    } catch (error) {
+      return value;
+    }
+  };
+
   window.addEventListener('ixel:request', (event) => {
     const text = typeof event.detail === 'string' ? event.detail : '';
     if (!host) {
@@ -37,7 +51,7 @@
       return;
     }
     Promise.resolve(answer).then(
-      (value) => reply(typeof value === 'string' ? value : failure(text, 'the host sent no reply')),
+      (value) => reply(typeof value === 'string' ? withId(value, text) : failure(text, 'the host sent no reply')),
       (error) => reply(failure(text, 'the host bridge failed: ' + ((error && error.message) || error))),
     );
   });
