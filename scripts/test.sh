@@ -94,4 +94,4 @@ export IXEL_BUILD_DIR="${IXEL_BUILD_DIR:-$root/build-test}"
 "$root/scripts/build.sh" -DIXEL_BUILD_TESTS=ON \
   -DIXEL_DASHBOARD_URL="$dashboard_url"
 
-ctest --test-dir "$IXEL_BUILD_DIR" --output-on-failure -j "${IXEL_JOBS:-$(nproc)}" "$@"
+ctest --test-dir "$IXEL_BUILD_DIR" --output-on-failure -j "${IXEL_JOBS:-1}" "$@"
