@@ -2,7 +2,7 @@
 # Installs what is missing, builds a test configuration and runs every test
 # (unit, page, packaging and end-to-end).
 #
-#   scripts/test.sh [ctest options...]       e.g. -L e2e, -R startup, -j1
+#   scripts/test.sh [ctest options...]       e.g. -L e2e, -R startup, -j2 (default -j1)
 #   scripts/test.sh --sanitize [ctest options...]
 #
 # Builds into build-test/ (or $IXEL_BUILD_DIR) with the dashboard URL pointing
