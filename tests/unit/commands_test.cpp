@@ -17,7 +17,7 @@ using testing::FakeWindow;
 using Calls = std::vector<std::string>;
 using Outcome = CommandReply::Outcome;
 
-const Monitor kFullHd{"m", {0, 0}, {1920, 1080}, 1.0};
+using testing::kFullHd;
 
 // Bubble shown at (1800, 900) on a full-HD monitor; panel and HUD hidden.
 struct CommandsTest : ::testing::Test {
@@ -25,11 +25,7 @@ struct CommandsTest : ::testing::Test {
     App app{shell};
 
     void SetUp() override {
-        FakeWindow bubble;
-        bubble.position = Position{1800, 900};
-        bubble.size = Size{72, 72};
-        bubble.monitor = std::optional<Monitor>{kFullHd};
-        shell.add(kBubble, bubble);
+        shell.add(kBubble, testing::bubble_window(Position{1800, 900}));
         shell.add(kPanel, FakeWindow{.visible = false});
         shell.add(kHud, FakeWindow{.visible = false});
     }

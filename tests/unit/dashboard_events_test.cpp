@@ -81,7 +81,7 @@ TEST(DashboardPayload, BooleanDecoding) {
     }
 }
 
-const Monitor kFullHd{"m", {0, 0}, {1920, 1080}, 1.0};
+using testing::kFullHd;
 
 struct DashboardEventsTest : ::testing::Test {
     FakeShell shell;

@@ -197,4 +197,16 @@ private:
     bool broadcasts_fail_ = false;
 };
 
+// A 1920 x 1080 monitor at the origin, scale 1.
+inline const Monitor kFullHd{"m", {0, 0}, {1920, 1080}, 1.0};
+
+// The bubble as the choreography tests start it: shown, 72 x 72, at `at` on kFullHd.
+inline FakeWindow bubble_window(Position at) {
+    FakeWindow bubble;
+    bubble.position = at;
+    bubble.size = Size{72, 72};
+    bubble.monitor = std::optional<Monitor>{kFullHd};
+    return bubble;
+}
+
 }  // namespace ixel::testing

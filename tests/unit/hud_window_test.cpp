@@ -15,18 +15,14 @@ using testing::FakeShell;
 using testing::FakeWindow;
 using Calls = std::vector<std::string>;
 
-const Monitor kFullHd{"m", {0, 0}, {1920, 1080}, 1.0};
+using testing::kFullHd;
 
 struct HudTest : ::testing::Test {
     FakeShell shell;
     App app{shell};
 
     void SetUp() override {
-        FakeWindow bubble;
-        bubble.position = Position{1800, 900};
-        bubble.size = Size{72, 72};
-        bubble.monitor = std::optional<Monitor>{kFullHd};
-        shell.add(kBubble, bubble);
+        shell.add(kBubble, testing::bubble_window(Position{1800, 900}));
         shell.add(kPanel);
         shell.add(kHud, FakeWindow{.visible = false});
     }

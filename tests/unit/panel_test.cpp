@@ -16,7 +16,7 @@ using testing::FakeShell;
 using testing::FakeWindow;
 using Calls = std::vector<std::string>;
 
-const Monitor kFullHd{"m", {0, 0}, {1920, 1080}, 1.0};
+using testing::kFullHd;
 
 // Bubble shown at (1800, 900), 72 high, on a 1920 x 1080 monitor; the panel
 // placed beside it goes to (1492, 188).
@@ -25,11 +25,7 @@ struct PanelTest : ::testing::Test {
     App app{shell};
 
     void SetUp() override {
-        FakeWindow bubble;
-        bubble.position = Position{1800, 900};
-        bubble.size = Size{72, 72};
-        bubble.monitor = std::optional<Monitor>{kFullHd};
-        shell.add(kBubble, bubble);
+        shell.add(kBubble, testing::bubble_window(Position{1800, 900}));
         shell.add(kPanel, FakeWindow{.visible = false});
     }
 };
