@@ -10,18 +10,4 @@
 # (build-test/, or $IXEL_BUILD_DIR, dashboard at 127.0.0.1:3000) and uses it.
 # Runs in a private headless session (tests/e2e/session.sh).
 set -euo pipefail
-
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-
-if [ -z "${IXEL_PROGRAM:-}" ]; then
-  export IXEL_BUILD_DIR="${IXEL_BUILD_DIR:-$root/build-test}"
-  "$root/scripts/install-deps.sh" --test
-  "$root/scripts/build.sh" -DIXEL_DASHBOARD_URL=http://127.0.0.1:3000/dashboard
-  IXEL_PROGRAM="$IXEL_BUILD_DIR/app/ixel-desktop"
-  export IXEL_DEFAULT_ARTIFACTS_DIR="$IXEL_BUILD_DIR/artifacts"
-fi
-export IXEL_PROGRAM
-export IXEL_DEFAULT_ARTIFACTS_DIR="${IXEL_DEFAULT_ARTIFACTS_DIR:-$root/artifacts}"
-
-exec "$root/tests/e2e/session.sh" --name bench-startup \
-  /usr/bin/python3 -u "$root/tests/e2e/bench_startup.py" "$@"
+exec "$(dirname "${BASH_SOURCE[0]}")/run-bench.sh" bench-startup bench_startup.py "$@"
