@@ -54,7 +54,7 @@ def mic_and_state_events(dash, since, count, timeout=10):
         since = report["seq"] + 1
     # Reports travel to the server as separate requests and may arrive out of
     # order: order them by when the page received them.
-    seen.sort(key=lambda r: r.get("page_ms", 0))
+    seen.sort(key=lambda r: r.get("page_seq", 0))
     return [(r["event"], r["payload"]) for r in seen], since
 
 
