@@ -87,8 +87,9 @@ def listen_events(dash, since, settle=1.0):
     """Payloads of the ixel-listen events the dashboard received since `since`,
     after waiting `settle` seconds for stragglers."""
     time.sleep(settle)
-    return [r["payload"] for r in dash.reports(since=since, client="dashboard", kind="event")
-            if r.get("event") == "ixel-listen"]
+    # Reports may reach the server out of order; page_seq is the page's own order.
+    received = sorted(dash.reports(since=since, client="dashboard", kind="event"), key=lambda r: r.get("page_seq", 0))
+    return [r["payload"] for r in received if r.get("event") == "ixel-listen"]
 
 
 def wait_painted(rect, timeout=30):

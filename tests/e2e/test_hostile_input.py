@@ -349,7 +349,7 @@ def check_builtins(t, dash, bubble):
     before = xwin.geometry(bubble)
     for operation, args_js in BAD_CALLS:
         code = (f"ixel.call({js(operation)}, {args_js}).then((v) => ({{ ok: true, value: hostile.brief(v) }}), "
-                f"(e) => ({{ ok: false, error: String(e.message) }}))")
+                f"(e) => ({{ ok: false, error: String(e.message).slice(0, 300) }}))")
         answer = dash.eval(code, timeout=60)
         value = answer.get("value") or {}
         error = value.get("error") or ""
@@ -389,9 +389,11 @@ RAW_CASES = [
      7010),
     ("6 MiB of text", f'`{{"id":7011,"kind":"emit","event":"e","payload":"${{"x".repeat({6 * MIB})}}"}}`', 7011),
     ("100000 open brackets", '"[".repeat(100000)', None),
-    ("a listener id that was never handed out",
-     js('{"id":7012,"kind":"unlisten","event":"ixel-state","listener":123456789}'), 7012),
 ]
+
+# Stopping a listener that does not exist is a no-op, like removeEventListener:
+# the page's unlisten function may be called twice.
+UNKNOWN_LISTENER = js('{"id":7012,"kind":"unlisten","event":"ixel-state","listener":123456789}')
 
 
 def check_raw_requests(t, dash):
@@ -405,6 +407,9 @@ def check_raw_requests(t, dash):
                 reply.get("kind") == "reply" and reply.get("ok") is False and
                 CLEAR_ERROR.match(str(reply.get("error"))), reply)
         t.equal(f"raw request, {name}: the reply carries the request's id", reply.get("id"), request_id)
+    answer = dash.eval(f"hostile.raw({UNKNOWN_LISTENER})", timeout=60)
+    t.equal("raw request, a listener id that was never handed out: one plain success",
+            answer.get("value"), [{"kind": "reply", "id": 7012, "ok": True, "value": None}])
 
 
 # --- afterwards -------------------------------------------------------------------------------
