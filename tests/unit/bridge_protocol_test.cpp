@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{R"({"id":1,"kind":"emit","event":"e","payload":NaN})", std::nullopt, "not valid JSON"},
         BadRequest{R"({"id":1,/*c*/"kind":"emit","event":"e"})", std::nullopt, "not valid JSON"},
         BadRequest{"{\"id\":1,\"kind\":\"emit\",\"event\":\"e\",\"payload\":\"a\0b\"}"s, std::nullopt, "not valid JSON"},
+        BadRequest{"{\"id\":1,\"kind\":\"call\",\"operation\":\"a.b\"}\0"s, std::nullopt, "not valid JSON"},
+        BadRequest{"{\"id\":1,\"kind\":\"call\",\"operation\":\"a.b\"}\0{}"s, std::nullopt, "not valid JSON"},
         BadRequest{"[1,2]", std::nullopt, "must be a JSON object"},
         BadRequest{"\"call\"", std::nullopt, "must be a JSON object"},
         BadRequest{"null", std::nullopt, "must be a JSON object"},

@@ -11,6 +11,8 @@
 namespace ixel {
 namespace {
 
+using namespace std::string_literals;
+
 using testing::FakeShell;
 using testing::FakeWindow;
 using Calls = std::vector<std::string>;
@@ -57,6 +59,9 @@ TEST(DashboardPayload, StringDecoding) {
         {"\"bad utf8 \xff\"", std::nullopt},
         {"/* c */ \"idle\"", std::nullopt},
         {"\xef\xbb\xbf\"idle\"", std::nullopt},  // a byte-order mark is not white space
+        // A raw NUL byte is not the end of the payload.
+        {"\"idle\"\0junk"s, std::nullopt},
+        {"\"id\0le\""s, std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decode_string_payload(c.payload), c.decoded) << c.payload;
@@ -74,7 +79,7 @@ TEST(DashboardPayload, BooleanDecoding) {
         {R"("true")", std::nullopt}, {"1", std::nullopt},    {"0", std::nullopt},
         {"null", std::nullopt},      {"", std::nullopt},     {"True", std::nullopt},
         {"[true]", std::nullopt},    {"true true", std::nullopt}, {"truex", std::nullopt},
-        {"tru", std::nullopt},
+        {"tru", std::nullopt},       {"false\0junk"s, std::nullopt}, {"true\0"s, std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(decode_bool_payload(c.payload), c.decoded) << c.payload;
