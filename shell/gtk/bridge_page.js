@@ -3,7 +3,7 @@
 // JSON request carried by an "ixel:request" DOM event, which the bridge's
 // isolated script world relays to the host together with the page's own
 // address, and it settles the call when the "ixel:reply" event with the same
-// id comes back. Host events arrive as "ixel:event" DOM events.
+// id comes back, or at once when no relay took the request. Host events arrive as "ixel:event" DOM events.
 (() => {
   'use strict';
   if (Object.prototype.hasOwnProperty.call(window, 'ixel')) return;
@@ -35,7 +35,11 @@
         return;
       }
       pending.set(id, { resolve, reject });
-      dispatch.call(window, new CustomEventCtor('ixel:request', { detail: text }));
+      // The relay takes a request by cancelling its event. When nothing took
+      // it (the relay's world is missing), no reply would ever come.
+      const event = new CustomEventCtor('ixel:request', { detail: text, cancelable: true });
+      const taken = !dispatch.call(window, event);
+      if (!taken && pending.delete(id)) reject(new ErrorCtor('the host bridge is not available'));
     });
   }
 

@@ -38,6 +38,7 @@
   };
 
   window.addEventListener('ixel:request', (event) => {
+    event.preventDefault(); // tells the page that a relay has the request
     const text = typeof event.detail === 'string' ? event.detail : '';
     if (!host) {
       reply(failure(text, 'the host bridge is not available'));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge_scripts.hpp"
 #include "gobject_ptr.hpp"
 #include "gtk_shell.hpp"
 #include "ixel/access.hpp"
@@ -93,6 +94,36 @@ bool pump_until(Done done, std::chrono::milliseconds timeout = 15s) {
     return true;
 }
 
+// Runs an async function body in the page's own world and answers its
+// result as JSON text, or "error: <message>" when it throws.
+std::string run_in(WebKitWebView* view, const std::string& body) {
+    struct State {
+        bool done = false;
+        std::string result;
+    } state;
+    const std::string wrapped = "return JSON.stringify(await (async () => {" + body + "})());";
+    webkit_web_view_call_async_javascript_function(
+        view, wrapped.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* state = static_cast<State*>(data);
+            GError* raw_error = nullptr;
+            JSCValue* value =
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &raw_error);
+            GErrorPtr error(raw_error);
+            if (value) {
+                GCharPtr text(jsc_value_to_string(value));
+                state->result = text ? text.get() : "";
+                g_object_unref(value);
+            } else {
+                state->result = std::string("error: ") + (error ? error->message : "?");
+            }
+            state->done = true;
+        },
+        &state);
+    if (!pump_until([&] { return state.done; })) return "timeout";
+    return state.result;
+}
+
 struct Harness {
     GObjectPtr<WebKitWebContext> context;
     std::unique_ptr<GtkShell> shell;
@@ -146,35 +177,7 @@ struct Harness {
         });
     }
 
-    // Runs an async function body in the page's own world and answers its
-    // result as JSON text, or "error: <message>" when it throws.
-    std::string run(std::string_view label, const std::string& body) {
-        struct State {
-            bool done = false;
-            std::string result;
-        } state;
-        const std::string wrapped = "return JSON.stringify(await (async () => {" + body + "})());";
-        webkit_web_view_call_async_javascript_function(
-            view(label), wrapped.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-            +[](GObject* source, GAsyncResult* result, gpointer data) {
-                auto* state = static_cast<State*>(data);
-                GError* raw_error = nullptr;
-                JSCValue* value =
-                    webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &raw_error);
-                GErrorPtr error(raw_error);
-                if (value) {
-                    GCharPtr text(jsc_value_to_string(value));
-                    state->result = text ? text.get() : "";
-                    g_object_unref(value);
-                } else {
-                    state->result = std::string("error: ") + (error ? error->message : "?");
-                }
-                state->done = true;
-            },
-            &state);
-        if (!pump_until([&] { return state.done; })) return "timeout";
-        return state.result;
-    }
+    std::string run(std::string_view label, const std::string& body) { return run_in(view(label), body); }
 
     // Waits until the page's expression (JSON text) equals `expected`.
     bool wait_for(std::string_view label, const std::string& expression, const std::string& expected) {
@@ -329,6 +332,21 @@ TEST_F(BridgeTest, ANewPageStartsWithoutTheOldPagesListeners) {
               "1");
     h().bridge->broadcast("ixel-state", R"("thinking")");
     EXPECT_TRUE(h().wait_for("bubble", "JSON.stringify(got)", R"("[\"thinking\"]")"));
+}
+
+TEST_F(BridgeTest, WithoutTheRelayACallFailsAtOnce) {
+    // The page-side script alone, as if the bridge's own world had not loaded.
+    const auto manager = adopt(webkit_user_content_manager_new());
+    const std::string source(kBridgePageScript);
+    const auto script = adopt(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager.get(), script.get());
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(manager.get()));
+    const auto owned = adopt(g_object_ref_sink(view));
+    webkit_web_view_load_html(view, kPage, "ixel://localhost/hud.html");
+    ASSERT_TRUE(pump_until([&] { return !webkit_web_view_is_loading(view); }));
+    EXPECT_EQ(run_in(view, outcome("ixel.call('app.name')")), R"("the host bridge is not available")");
+    EXPECT_EQ(run_in(view, outcome("ixel.emit('ixel-state', 'idle')")), R"("the host bridge is not available")");
 }
 
 }  // namespace
