@@ -25,10 +25,35 @@ struct Registration {
     bool held = false;                 // pressed and not yet released
 };
 
+// The first key that produces `keysym` in the server's current keyboard
+// mapping, or 0 when none does. Asks the server rather than Xlib's copy of
+// the mapping, which is stale right after the keyboard was remapped.
+KeyCode keycode_of(Display* display, KeySym keysym) {
+    if (keysym == NoSymbol) return 0;
+    int min_keycode = 0;
+    int max_keycode = 0;
+    XDisplayKeycodes(display, &min_keycode, &max_keycode);
+    int per_keycode = 0;
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(min_keycode), max_keycode - min_keycode + 1,
+                                      &per_keycode);
+    if (!map) return 0;
+    KeyCode found = 0;
+    for (int keycode = min_keycode; keycode <= max_keycode && found == 0; ++keycode) {
+        for (int column = 0; column < per_keycode; ++column) {
+            if (map[(keycode - min_keycode) * per_keycode + column] == keysym) {
+                found = static_cast<KeyCode>(keycode);
+                break;
+            }
+        }
+    }
+    XFree(map);
+    return found;
+}
+
 // The X modifier bit (Mod1..Mod5) that a key such as Num_Lock or Super_L is
 // mapped to on this server, or 0 when it is mapped to none.
 unsigned modifier_mask_of(Display* display, KeySym keysym) {
-    const KeyCode keycode = XKeysymToKeycode(display, keysym);
+    const KeyCode keycode = keycode_of(display, keysym);
     if (keycode == 0) return 0;
     XModifierKeymap* map = XGetModifierMapping(display);
     if (!map) return 0;
@@ -61,6 +86,7 @@ struct GlobalShortcuts::Impl {
     ~Impl() {
         for (auto& registration : registrations) ungrab(*registration);
         if (root) gdk_window_remove_filter(root, &Impl::filter, this);
+        if (display) g_signal_handlers_disconnect_by_data(gdk_keymap_get_for_display(display), this);
     }
 
     void read_modifier_map() {
@@ -94,6 +120,37 @@ struct GlobalShortcuts::Impl {
         constexpr unsigned kAll = ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask |
                                   Mod5Mask;
         return state & kAll & ~(numlock_mask | unsigned(LockMask));
+    }
+
+    // Sets the key and modifier mask of a registration from the current
+    // keyboard mapping.
+    void resolve_keys(Registration& registration) const {
+        registration.keycode = keycode_of(xdisplay, XStringToKeysym(registration.accelerator.keysym.c_str()));
+        registration.modifiers = x_modifiers(registration.accelerator.modifiers);
+    }
+
+    // Grabs every lock variant of a registration; the X error code of the
+    // first refused grab, 0 when all were granted.
+    int grab_all(Registration& registration) {
+        for (unsigned mask : lock_variants(registration.modifiers)) {
+            if (const int code = grab(registration.keycode, mask); code != 0) return code;
+            registration.grabbed.push_back(mask);
+        }
+        return 0;
+    }
+
+    // After the keyboard was remapped the grabbed keys may produce other
+    // symbols: grab again whatever keys now produce the shortcuts. A
+    // shortcut that no key produces, or whose keys another client took
+    // meanwhile, stays registered and is grabbed again on a later change.
+    void refresh_grabs() {
+        read_modifier_map();
+        for (auto& registration : registrations) {
+            ungrab(*registration);
+            registration->held = false;
+            resolve_keys(*registration);
+            if (registration->keycode != 0) grab_all(*registration);
+        }
     }
 
     // Grabs one mask; the X error code, 0 on success. Without the error trap
@@ -187,6 +244,8 @@ std::optional<std::string> GlobalShortcuts::initialise() {
     impl_->detectable_repeat = supported == True;
     impl_->read_modifier_map();
     gdk_window_add_filter(impl_->root, &Impl::filter, impl_.get());
+    g_signal_connect_swapped(gdk_keymap_get_for_display(display), "keys-changed",
+                             G_CALLBACK(+[](Impl* self) { self->refresh_grabs(); }), impl_.get());
     return std::nullopt;
 }
 
@@ -202,26 +261,19 @@ std::optional<std::string> GlobalShortcuts::register_shortcut(std::string_view a
     const std::string failed = "failed to register shortcut " + registration->text + ": ";
 
     if (impl_->find(registration->accelerator)) return failed + "it is already registered";
-    const KeySym keysym = XStringToKeysym(registration->accelerator.keysym.c_str());
-    registration->keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(impl_->xdisplay, keysym);
-    if (registration->keycode == 0) return failed + "no key of the keyboard produces " + registration->accelerator.key_label;
-
     impl_->read_modifier_map();
-    registration->modifiers = impl_->x_modifiers(registration->accelerator.modifiers);
+    impl_->resolve_keys(*registration);
+    if (registration->keycode == 0) return failed + "no key of the keyboard produces " + registration->accelerator.key_label;
     for (const auto& other : impl_->registrations) {
         if (other->keycode == registration->keycode && other->modifiers == registration->modifiers) {
             return failed + "the same keys are already registered as " + other->text;
         }
     }
 
-    for (unsigned mask : impl_->lock_variants(registration->modifiers)) {
-        const int code = impl_->grab(registration->keycode, mask);
-        if (code != 0) {
-            impl_->ungrab(*registration);  // the variants grabbed so far
-            if (code == BadAccess) return failed + "the key combination is held by another application";
-            return failed + "the X server refused the key grab (error " + std::to_string(code) + ")";
-        }
-        registration->grabbed.push_back(mask);
+    if (const int code = impl_->grab_all(*registration); code != 0) {
+        impl_->ungrab(*registration);  // the variants grabbed so far
+        if (code == BadAccess) return failed + "the key combination is held by another application";
+        return failed + "the X server refused the key grab (error " + std::to_string(code) + ")";
     }
     impl_->registrations.push_back(std::move(registration));
     return std::nullopt;

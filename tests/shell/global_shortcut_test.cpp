@@ -29,23 +29,51 @@ public:
     explicit operator bool() const { return display_ != nullptr; }
     Display* get() const { return display_; }
 
-    // Grabs J with the given modifiers on the root window; true when granted.
-    bool grab_j(unsigned modifiers) {
+    // Grabs J (or another key) with the given modifiers on the root window;
+    // true when granted.
+    bool grab_j(unsigned modifiers) { return grab_j_on(XKeysymToKeycode(display_, XK_j), modifiers); }
+    bool grab_j_on(KeyCode code, unsigned modifiers) {
         last_error_ = 0;
         XErrorHandler previous = XSetErrorHandler(&OtherClient::record);
-        XGrabKey(display_, XKeysymToKeycode(display_, XK_j), modifiers, DefaultRootWindow(display_), False,
-                 GrabModeAsync, GrabModeAsync);
+        XGrabKey(display_, code, modifiers, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync);
         XSync(display_, False);
         XSetErrorHandler(previous);
         return last_error_ == 0;
     }
-    void ungrab_j(unsigned modifiers) {
-        XUngrabKey(display_, XKeysymToKeycode(display_, XK_j), modifiers, DefaultRootWindow(display_));
+    void ungrab_j(unsigned modifiers) { ungrab_j_on(XKeysymToKeycode(display_, XK_j), modifiers); }
+    void ungrab_j_on(KeyCode code, unsigned modifiers) {
+        XUngrabKey(display_, code, modifiers, DefaultRootWindow(display_));
         XSync(display_, False);
     }
-    void key(KeySym keysym, bool down) {
-        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), down ? True : False, CurrentTime);
+    void key(KeySym keysym, bool down) { keycode(XKeysymToKeycode(display_, keysym), down); }
+    void keycode(KeyCode code, bool down) {
+        XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
         XSync(display_, False);
+    }
+    // Makes `code` produce `keysym` alone (NoSymbol: nothing).
+    void map_key(KeyCode code, KeySym keysym) {
+        KeySym symbols[] = {keysym, keysym};
+        XChangeKeyboardMapping(display_, code, 2, symbols, 1);
+        XSync(display_, False);
+    }
+    // A key that produces nothing in the current mapping, or 0.
+    KeyCode unused_key() {
+        int min_keycode = 0;
+        int max_keycode = 0;
+        XDisplayKeycodes(display_, &min_keycode, &max_keycode);
+        int per_keycode = 0;
+        KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(min_keycode), max_keycode - min_keycode + 1,
+                                          &per_keycode);
+        KeyCode found = 0;
+        for (int code = max_keycode; code >= min_keycode && found == 0 && map; --code) {
+            bool empty = true;
+            for (int column = 0; column < per_keycode; ++column) {
+                empty = empty && map[(code - min_keycode) * per_keycode + column] == NoSymbol;
+            }
+            if (empty) found = static_cast<KeyCode>(code);
+        }
+        if (map) XFree(map);
+        return found;
     }
 
 private:
@@ -140,6 +168,38 @@ TEST_F(GlobalShortcutsTest, HeldKeyGivesOnePressAndOneRelease) {
     other_.key(XK_j, false);
     pump_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(GlobalShortcutsTest, RemappedKeyboardMovesTheGrab) {
+    int presses = 0;
+    ASSERT_EQ(shortcuts_.register_shortcut("Control+Shift+J",
+                                           [&](std::string_view, ShortcutState state) {
+                                               if (state == ShortcutState::pressed) ++presses;
+                                           }),
+              std::nullopt);
+    const KeyCode old_key = XKeysymToKeycode(other_.get(), XK_j);
+    const KeyCode new_key = other_.unused_key();
+    ASSERT_NE(new_key, 0) << "no spare key in the server's keyboard mapping";
+
+    // J moves to another key, as a layout switch would do.
+    other_.map_key(new_key, XK_j);
+    other_.map_key(old_key, NoSymbol);
+    pump_for(std::chrono::milliseconds(300));
+
+    other_.key(XK_Control_L, true);
+    other_.key(XK_Shift_L, true);
+    other_.keycode(new_key, true);
+    other_.keycode(new_key, false);
+    other_.key(XK_Shift_L, false);
+    other_.key(XK_Control_L, false);
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(presses, 1) << "the key that now produces J is not the shortcut";
+    EXPECT_TRUE(other_.grab_j_on(old_key, ControlMask | ShiftMask)) << "the old key is still grabbed";
+    other_.ungrab_j_on(old_key, ControlMask | ShiftMask);
+
+    other_.map_key(old_key, XK_j);
+    other_.map_key(new_key, NoSymbol);
+    pump_for(std::chrono::milliseconds(300));
 }
 
 }  // namespace
