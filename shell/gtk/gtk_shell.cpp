@@ -171,6 +171,12 @@ std::optional<std::string> GtkShell::create_window(const WindowSettings& setting
     webkit_settings_set_enable_javascript(view_settings, TRUE);
     webkit_settings_set_media_playback_requires_user_gesture(view_settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(view_settings, FALSE);
+    if (settings.page.kind == PageSource::Kind::local) {
+        // The program's own pages are small and loop only light animations.
+        // Painted without the engine's GL compositor they take well under
+        // half the CPU time per frame, and need no GL context of their own.
+        webkit_settings_set_hardware_acceleration_policy(view_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     if (settings.transparent) {
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(view, &clear);
