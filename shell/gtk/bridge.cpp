@@ -158,8 +158,11 @@ struct Bridge::Impl {
             GVariantDict arguments;
             g_variant_dict_init(&arguments, nullptr);
             g_variant_dict_insert_value(&arguments, "message", g_variant_new_string(message.text.c_str()));
+            // The engine only reads the arguments and never sinks a floating
+            // reference: the dictionary is owned here and dropped after the call.
+            const GVariantPtr argument_dict(g_variant_ref_sink(g_variant_dict_end(&arguments)));
             webkit_web_view_call_async_javascript_function(
-                page->second->view, kDeliverBody, -1, g_variant_dict_end(&arguments), kWorldName, nullptr, nullptr,
+                page->second->view, kDeliverBody, -1, argument_dict.get(), kWorldName, nullptr, nullptr,
                 +[](GObject* view, GAsyncResult* result, gpointer) {
                     // A page that navigated away or has no relay simply misses the event.
                     GError* raw_error = nullptr;
