@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Who may call what, seen from real pages: a cross-origin iframe inside the
 dashboard gets no bridge and cannot reach the host through the dashboard's;
-a page on another port has no rights; the dashboard reads the embedded files
+a page on another port has no rights, whether the panel was sent there by a
+link or by a redirect of the dashboard's server; the dashboard reads the embedded files
 cross-origin with the exact bytes and no content-security policy. Run in a
 session started with --dashboard-port 3001."""
 
 import json
 import os
 import time
+from urllib.parse import quote
 
 import harness
 import xwin
@@ -90,18 +92,40 @@ def check_assets(t, dash):
     t.equal("/index.html is not served", missing, "failed")
 
 
+def navigate(dash, client, url):
+    """Has the page named client send the panel to url."""
+    dash.eval(f"setTimeout(() => {{ location.href = {json.dumps(url)}; }}, 100); true", client=client)
+
+
 def check_other_port(t, since):
-    # The same dashboard page on port 3001 in a plain window has no bridge at
-    # all; in the program's panel it would be refused. Navigate the panel there.
+    # The same dashboard page on port 3001 has the bridge object but none of
+    # the dashboard's rights, whether the panel went there by a link or the
+    # dashboard's server redirected it; a redirect back restores them.
     dash = Dashboard()
-    dash.eval("setTimeout(() => { location.href = 'http://127.0.0.1:3001/dashboard?client=moved&autoplay=0&listen=none'; }, 100); true")
-    moved = dash.wait_report("loaded", client="moved", since=since, timeout=30)
-    if not t.check("the panel navigates to port 3001", moved is not None):
-        return
-    t.equal("a page on another port still gets the bridge object", moved.get("bridge"), True)
-    refused = dash.act("listen", client="moved", event="ixel-state")
-    t.check("but it is refused what the dashboard may do", not refused.get("ok") and
-            "not allowed" in str(refused.get("error")), refused)
+    other = "http://127.0.0.1:3001/dashboard?autoplay=0&listen=none&client="
+    home = "http://127.0.0.1:3000/dashboard?autoplay=0&listen=none&client="
+    steps = [
+        ("dashboard", "moved", other + "moved", False),
+        ("moved", "home", home + "home", True),
+        ("home", "redirected", "http://127.0.0.1:3000/redirect?to=" + quote(other + "redirected"), False),
+        ("redirected", "back", "http://127.0.0.1:3001/redirect?to=" + quote(home + "back"), True),
+    ]
+    for client, arrives, url, rights in steps:
+        since = dash.mark()
+        navigate(dash, client, url)
+        loaded = dash.wait_report("loaded", client=arrives, since=since, timeout=30)
+        if not t.check(f"the panel arrives as {arrives!r}", loaded is not None):
+            return
+        t.equal(f"{arrives}: the page gets the bridge object", loaded.get("bridge"), True)
+        listen = dash.act("listen", client=arrives, event="ixel-state")
+        call = dash.act("call", client=arrives, operation="app.name")
+        if rights:
+            t.check(f"{arrives}: the dashboard's rights hold", listen.get("ok") and call.get("value") == "Ixel",
+                    (listen, call))
+        else:
+            t.check(f"{arrives}: events and built-in operations are refused",
+                    all(not r.get("ok") and "not allowed" in str(r.get("error")) for r in (listen, call)),
+                    (listen, call))
 
 
 def test(t):

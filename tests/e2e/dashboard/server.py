@@ -17,6 +17,7 @@ tests read those reports and queue actions for the page to perform.
                               the next action queued for that client (long poll;
                               204 when none came in time)
   GET  /health                "ok"
+  GET  /redirect?to=URL       302 to URL (a dashboard that sends its window elsewhere)
 
 All ports given with --port share one record, so a page on another port (an
 iframe of a different origin) reports into the same place.
@@ -177,6 +178,12 @@ class Handler(BaseHTTPRequestHandler):
             return self.send_body(HTTPStatus.OK, self.tone, "audio/wav")
         if path == "/health":
             return self.send_body(HTTPStatus.OK, b"ok", "text/plain")
+        if path == "/redirect" and params.get("to"):
+            self.send_response(HTTPStatus.FOUND)
+            self.send_header("Location", params["to"])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
         if path == "/reports":
             try:
                 since = max(0, int(params.get("since", 0)))
