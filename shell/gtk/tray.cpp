@@ -192,6 +192,12 @@ std::variant<std::unique_ptr<Tray>, std::string> Tray::create(std::string_view i
     // back to a plain tray icon, so a failure here is not an error.
     impl.session_bus = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
 
+    // Without a tray host the library falls back to a plain status icon and
+    // looks for the icon folder in the icon theme's search path with a loop
+    // that reads past the end of that list when the folder is not on it.
+    // With the folder on the list the loop stops there.
+    gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), dir.path.c_str());
+
     const std::string id_text(id);
     const std::string tooltip_text(tooltip);
     impl.indicator = adopt(app_indicator_new_with_path(id_text.c_str(), icon_name.c_str(),
