@@ -140,15 +140,26 @@ struct GlobalShortcuts::Impl {
     }
 
     // After the keyboard was remapped the grabbed keys may produce other
-    // symbols: grab again whatever keys now produce the shortcuts. A
+    // symbols: grab again whatever keys now produce the shortcuts. The
+    // notice also comes when nothing changed for us (the server switching
+    // between its keyboards, fake input included); grabs that still fit are
+    // left alone, so no key press is missed while they would be renewed. A
     // shortcut that no key produces, or whose keys another client took
     // meanwhile, stays registered and is grabbed again on a later change.
     void refresh_grabs() {
         read_modifier_map();
         for (auto& registration : registrations) {
+            Registration resolved;
+            resolved.accelerator = registration->accelerator;
+            resolve_keys(resolved);
+            const bool same_keys = resolved.keycode == registration->keycode &&
+                                   resolved.modifiers == registration->modifiers &&
+                                   lock_variants(resolved.modifiers) == registration->grabbed;
+            if (same_keys) continue;
             ungrab(*registration);
             registration->held = false;
-            resolve_keys(*registration);
+            registration->keycode = resolved.keycode;
+            registration->modifiers = resolved.modifiers;
             if (registration->keycode != 0) grab_all(*registration);
         }
     }
