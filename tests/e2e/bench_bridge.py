@@ -6,7 +6,6 @@ the dashboard reads the embedded model archive."""
 
 import json
 
-import harness
 from harness import Dashboard, Program
 
 ROUND_TRIPS = 10000

@@ -16,6 +16,8 @@ import traceback
 import urllib.request
 from urllib.parse import quote
 
+import xwin
+
 TEST_DASHBOARD_URL = "http://127.0.0.1:3000/dashboard"
 SKIP = 77  # ctest SKIP_RETURN_CODE
 
@@ -91,14 +93,23 @@ def run(test):
 
 # --- processes ------------------------------------------------------------------
 
-def _stat(pid):
-    """(ppid, utime+stime ticks) of a process, or None when it is gone."""
+def proc_stat(pid):
+    """(command name, the fields of /proc/PID/stat after it: state, ppid,
+    pgrp, ...) of a process, or None when it is gone."""
     try:
         with open(f"/proc/{pid}/stat") as f:
             text = f.read()
     except OSError:
         return None
-    fields = text[text.rindex(")") + 2:].split()
+    return text[text.index("(") + 1:text.rindex(")")], text[text.rindex(")") + 2:].split()
+
+
+def _stat(pid):
+    """(ppid, utime+stime ticks) of a process, or None when it is gone."""
+    st = proc_stat(pid)
+    if st is None:
+        return None
+    fields = st[1]
     return int(fields[1]), int(fields[11]) + int(fields[12])
 
 
@@ -297,3 +308,13 @@ class Dashboard:
 
     def eval(self, code, client="dashboard", timeout=20):
         return self.act("eval", client=client, timeout=timeout, code=code)
+
+
+def start_with_bubble(checks):
+    """Starts the program and waits until its bubble window is shown.
+    Returns (program, bubble window id); the id is None, after a failed
+    check, when the bubble never showed."""
+    prog = Program().start()
+    bubble = xwin.wait_for_role("bubble", timeout=60, pid_=prog.pid)
+    shown = bubble is not None and xwin.wait_viewable(bubble, 20)
+    return prog, (bubble if checks.check("the bubble window appears", shown) else None)

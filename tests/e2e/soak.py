@@ -28,7 +28,7 @@ import time
 import harness
 import sni
 import xwin
-from harness import Dashboard, Program
+from harness import Dashboard
 from test_bubble_window import capture_look
 from test_hud_window import dot_hue
 
@@ -259,9 +259,8 @@ def soak(t, args):
 def run(t, args, watcher):
     dash = Dashboard()
     since = dash.mark()
-    prog = Program().start()
-    bubble = xwin.wait_for_role("bubble", timeout=60, pid_=prog.pid)
-    if not t.check("the bubble window appears", bubble is not None and xwin.wait_viewable(bubble, 20)):
+    prog, bubble = harness.start_with_bubble(t)
+    if bubble is None:
         return
     if not t.check("the dashboard loads", dash.wait_report("loaded", since=since, timeout=60)):
         return

@@ -12,7 +12,7 @@ import time
 
 import harness
 import xwin
-from harness import Dashboard, Program
+from harness import Dashboard
 
 BACKGROUND = "#3050a0"
 BUBBLE = (1180, 620)
@@ -117,9 +117,8 @@ def test(t):
 
     dash = Dashboard()
     since = dash.mark()
-    prog = Program().start()
-    bubble = xwin.wait_for_role("bubble", timeout=30, pid_=prog.pid)
-    if not t.check("the bubble window appears", bubble is not None and xwin.wait_viewable(bubble, 20)):
+    prog, bubble = harness.start_with_bubble(t)
+    if bubble is None:
         return
     if not t.check("the dashboard subscribed to the host events",
                    dash.wait_report("listening", since=since, timeout=40) is not None):

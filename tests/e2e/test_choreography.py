@@ -17,7 +17,7 @@ import time
 
 import harness
 import xwin
-from harness import Dashboard, Program
+from harness import Dashboard
 
 # Start-up place of the bubble and the places computed from it on the
 # 1920x1080 screen at scale 1 (bubble 72 px high, panel 420x700, HUD 380x132):
@@ -149,9 +149,8 @@ def test(t):
 
     dash = Dashboard()
     since = dash.mark()
-    prog = Program().start()
-    bubble = xwin.wait_for_role("bubble", timeout=30, pid_=prog.pid)
-    if not t.check("the bubble window appears", bubble is not None and xwin.wait_viewable(bubble, 20)):
+    prog, bubble = harness.start_with_bubble(t)
+    if bubble is None:
         return
     windows = xwin.program_windows(prog.pid)
     panel, hud = windows.get("panel"), windows.get("hud")

@@ -16,7 +16,7 @@ import time
 
 import harness
 import xwin
-from harness import Dashboard, Program
+from harness import Dashboard
 from test_bubble_window import capture_look
 from test_hud_window import dot_hue
 
@@ -31,13 +31,11 @@ ENGINE_PREFIX = "WebKit"          # web and network processes alike
 def process_state(pid):
     """(command name, state letter, process group) of a process, or None when
     it is gone."""
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            text = f.read()
-    except OSError:
+    st = harness.proc_stat(pid)
+    if st is None:
         return None
-    fields = text[text.rindex(")") + 2:].split()
-    return text[text.index("(") + 1:text.rindex(")")], fields[0], int(fields[2])
+    name, fields = st
+    return name, fields[0], int(fields[2])
 
 
 def running_as(pid, name):
@@ -194,9 +192,8 @@ def test(t):
     dash = Dashboard()
     panel = Panel(dash)
     since = dash.mark()
-    prog = Program().start()
-    bubble = xwin.wait_for_role("bubble", timeout=60, pid_=prog.pid)
-    if not t.check("the bubble window appears", bubble is not None and xwin.wait_viewable(bubble, 20)):
+    prog, bubble = harness.start_with_bubble(t)
+    if bubble is None:
         return
     if not t.check("the dashboard loads in the panel", dash.wait_report("loaded", since=since, timeout=60)):
         return

@@ -88,7 +88,7 @@ def check_assets(t, dash):
     t.equal("/bubble serves the bubble page as HTML", (page.get("status"), (page.get("type") or "").split(";")[0]),
             (200, "text/html"))
     t.equal("no content-security policy on pages", page.get("csp"), None)
-    missing = dash.eval(f"fetch('ixel://localhost/index.html').then(r => r.status, e => 'failed')").get("value")
+    missing = dash.eval("fetch('ixel://localhost/index.html').then(r => r.status, e => 'failed')").get("value")
     t.equal("/index.html is not served", missing, "failed")
 
 
