@@ -25,9 +25,10 @@ struct Registration {
     bool held = false;                 // pressed and not yet released
 };
 
-// The first key that produces `keysym` in the server's current keyboard
-// mapping, or 0 when none does. Asks the server rather than Xlib's copy of
-// the mapping, which is stale right after the keyboard was remapped.
+// The key that produces `keysym` in the server's current keyboard mapping,
+// or 0 when none does; like XKeysymToKeycode, a key that produces it at a
+// lower level wins. Asks the server rather than Xlib's copy of the mapping,
+// which is stale right after the keyboard was remapped.
 KeyCode keycode_of(Display* display, KeySym keysym) {
     if (keysym == NoSymbol) return 0;
     int min_keycode = 0;
@@ -38,8 +39,8 @@ KeyCode keycode_of(Display* display, KeySym keysym) {
                                       &per_keycode);
     if (!map) return 0;
     KeyCode found = 0;
-    for (int keycode = min_keycode; keycode <= max_keycode && found == 0; ++keycode) {
-        for (int column = 0; column < per_keycode; ++column) {
+    for (int column = 0; column < per_keycode && found == 0; ++column) {
+        for (int keycode = min_keycode; keycode <= max_keycode; ++keycode) {
             if (map[(keycode - min_keycode) * per_keycode + column] == keysym) {
                 found = static_cast<KeyCode>(keycode);
                 break;
