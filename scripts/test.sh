@@ -120,8 +120,7 @@ run_sanitizers() {
   local fuzz_dir="${IXEL_FUZZ_BUILD_DIR:-$root/build-fuzz}"
   cmake -S "$root" -B "$fuzz_dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DIXEL_BUILD_FUZZERS=ON -DIXEL_BUILD_TESTS=OFF -DIXEL_DASHBOARD_URL="$dashboard_url"
-  cmake --build "$fuzz_dir" --parallel "$jobs" \
-    --target bridge_message_fuzz url_pattern_fuzz asset_lookup_fuzz dashboard_payload_fuzz
+  cmake --build "$fuzz_dir" --parallel "$jobs" --target ixel_fuzzers
   sanitized_ctest "$fuzz_dir" -R '^fuzz\.' "$@" || rc=1
   return "$rc"
 }

@@ -3,7 +3,8 @@
 // JSON request carried by an "ixel:request" DOM event, which the bridge's
 // isolated script world relays to the host together with the page's own
 // address, and it settles the call when the "ixel:reply" event with the same
-// id comes back, or at once when no relay took the request. Host events arrive as "ixel:event" DOM events.
+// id comes back, or at once when no relay took the request. Host events
+// arrive as "ixel:event" DOM events.
 (() => {
   'use strict';
   if (Object.prototype.hasOwnProperty.call(window, 'ixel')) return;
