@@ -1,6 +1,7 @@
 // One page request from text to reply: decode, access decision, run.
 #include "ixel/bridge_router.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -20,8 +21,7 @@ bool allowed(const AccessTable& table, const BridgeCaller& caller, CallKind kind
 }
 
 bool is_event_operation(std::string_view operation) {
-    return operation == kEmitOperation || operation == kEmitToOperation || operation == kListenOperation ||
-           operation == kUnlistenOperation;
+    return std::find(kEventOperations.begin(), kEventOperations.end(), operation) != kEventOperations.end();
 }
 
 // Routes one decoded request; may throw from a runner or from JSON handling,

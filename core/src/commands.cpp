@@ -1,5 +1,7 @@
 #include "ixel/commands.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <type_traits>
 #include <variant>
 
@@ -28,8 +30,8 @@ CommandReply CommandReply::invalid_argument(std::string_view argument, std::stri
                                             std::string_view problem) {
     CommandReply reply;
     reply.outcome = Outcome::invalid_argument;
-    reply.error = "invalid argument '" + std::string(argument) + "' for command '" +
-                  std::string(command) + "': " + std::string(problem);
+    reply.error = "invalid argument '" + std::string(argument) + "' for command '" + std::string(command) +
+                  "': " + std::string(problem);
     return reply;
 }
 
@@ -43,45 +45,89 @@ std::variant<T, CommandReply> read_argument(const nlohmann::json& args, std::str
     constexpr std::string_view expected = is_bool ? "expected a boolean" : "expected a string";
     const auto found = args.is_object() ? args.find(name) : args.end();
     if (found == args.end()) {
-        return CommandReply::invalid_argument(name, command,
-                                              std::string("missing, ") + std::string(expected));
+        return CommandReply::invalid_argument(name, command, std::string("missing, ") + std::string(expected));
     }
     const bool right_type = is_bool ? found->is_boolean() : found->is_string();
     if (!right_type) return CommandReply::invalid_argument(name, command, expected);
     return found->template get<T>();
 }
 
+// Reads the one argument `key` of type T and runs `step` with it; the
+// rejection when the argument is missing or of another type.
+template <typename T, typename Step>
+CommandReply with_argument(const nlohmann::json& args, std::string_view command, std::string_view key, Step step) {
+    auto value = read_argument<T>(args, command, key);
+    if (auto* rejected = std::get_if<CommandReply>(&value)) return std::move(*rejected);
+    step(std::get<T>(value));
+    return CommandReply::success(nullptr);
+}
+
+CommandReply done() { return CommandReply::success(nullptr); }
+
+// One host command: its name and what it does.
+struct HostCommand {
+    std::string_view name;
+    CommandReply (*run)(App& app, std::string_view name, const nlohmann::json& args);
+};
+
+using Json = const nlohmann::json&;
+
+constexpr HostCommand kCommands[] = {
+    {"show_login",
+     [](App& app, std::string_view, Json) {
+         show_login(app);
+         return done();
+     }},
+    {"set_hud_cmd",
+     [](App& app, std::string_view name, Json args) {
+         return with_argument<bool>(args, name, "visible", [&app](bool visible) { set_hud(app, visible); });
+     }},
+    {"open_external",
+     [](App& app, std::string_view name, Json args) {
+         return with_argument<std::string>(args, name, "url",
+                                           [&app](const std::string& url) { open_external(app, url); });
+     }},
+    {"restore_panel",
+     [](App& app, std::string_view, Json) {
+         restore_panel(app);
+         return done();
+     }},
+    {"minimize_panel",
+     [](App& app, std::string_view, Json) {
+         minimize_panel(app);
+         return done();
+     }},
+    {"is_panel_hidden", [](App& app, std::string_view, Json) { return CommandReply::success(is_panel_hidden(app)); }},
+    {"toggle_panel_cmd",
+     [](App& app, std::string_view, Json) {
+         toggle_panel(app);
+         return done();
+     }},
+    {"set_ixel_state_cmd",
+     [](App& app, std::string_view name, Json args) {
+         return with_argument<std::string>(args, name, "state",
+                                           [&app](const std::string& state) { set_ixel_state(app, state); });
+     }},
+    {"notify_authenticated",
+     [](App& app, std::string_view, Json) {
+         report_sign_in(app);
+         return done();
+     }},
+};
+
 }  // namespace
 
+std::vector<std::string_view> command_names() {
+    std::vector<std::string_view> names;
+    for (const HostCommand& command : kCommands) names.push_back(command.name);
+    return names;
+}
+
 CommandReply handle_command(App& app, std::string_view name, const nlohmann::json& args) {
-    if (name == "show_login") {
-        show_login(app);
-    } else if (name == "set_hud_cmd") {
-        auto visible = read_argument<bool>(args, name, "visible");
-        if (auto* rejected = std::get_if<CommandReply>(&visible)) return std::move(*rejected);
-        set_hud(app, std::get<bool>(visible));
-    } else if (name == "open_external") {
-        auto url = read_argument<std::string>(args, name, "url");
-        if (auto* rejected = std::get_if<CommandReply>(&url)) return std::move(*rejected);
-        open_external(app, std::get<std::string>(url));
-    } else if (name == "restore_panel") {
-        restore_panel(app);
-    } else if (name == "minimize_panel") {
-        minimize_panel(app);
-    } else if (name == "is_panel_hidden") {
-        return CommandReply::success(is_panel_hidden(app));
-    } else if (name == "toggle_panel_cmd") {
-        toggle_panel(app);
-    } else if (name == "set_ixel_state_cmd") {
-        auto state = read_argument<std::string>(args, name, "state");
-        if (auto* rejected = std::get_if<CommandReply>(&state)) return std::move(*rejected);
-        set_ixel_state(app, std::get<std::string>(state));
-    } else if (name == "notify_authenticated") {
-        report_sign_in(app);
-    } else {
-        return CommandReply::unknown_command(name);
-    }
-    return CommandReply::success(nullptr);
+    const auto* command = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                       [name](const HostCommand& entry) { return entry.name == name; });
+    if (command == std::end(kCommands)) return CommandReply::unknown_command(name);
+    return command->run(app, name, args);
 }
 
 }  // namespace ixel

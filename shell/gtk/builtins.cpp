@@ -1,6 +1,7 @@
 #include "builtins.hpp"
 
 #include <array>
+#include <map>
 #include <memory>
 
 #include "builtins_shared.hpp"
@@ -8,12 +9,22 @@
 namespace ixel::gtk {
 namespace {
 
-using Group = std::optional<BridgeReply> (*)(BuiltinState&, const Call&);
-
-constexpr std::array<Group, 10> kGroups{
-    run_window_builtin, run_app_builtin,  run_webview_builtin,   run_path_builtin,     run_image_builtin,
-    run_menu_builtin,   run_tray_builtin, run_resources_builtin, run_shortcut_builtin, run_autostart_builtin,
+constexpr std::array kGroups{
+    app_operations,       autostart_operations, image_operations, menu_operations,    path_operations,
+    resources_operations, shortcut_operations,  tray_operations,  webview_operations, window_operations,
 };
+
+// Every identifier that the shell answers, with its handler.
+const std::map<std::string_view, OperationHandler>& registry() {
+    static const auto handlers = [] {
+        std::map<std::string_view, OperationHandler> map;
+        for (auto group : kGroups) {
+            for (const OperationEntry& entry : group()) map.emplace(entry.id, entry.run);
+        }
+        return map;
+    }();
+    return handlers;
+}
 
 BridgeReply failure(std::string text) { return BridgeReply{false, nullptr, std::move(text)}; }
 
@@ -21,10 +32,9 @@ std::optional<BridgeReply> run(BuiltinState& state, const Call& call) {
     // An operation checks all its arguments before it changes anything, so a
     // failure reply always means that nothing happened.
     try {
-        for (Group group : kGroups) {
-            if (auto answer = group(state, call)) return answer;
-        }
-        return std::nullopt;
+        const auto handler = registry().find(call.operation);
+        if (handler == registry().end()) return std::nullopt;
+        return handler->second(state, call);
     } catch (const args::BadArgument& bad) {
         return failure("invalid argument '" + bad.key + "' for " + std::string(call.operation) + ": " + bad.expected);
     } catch (const args::CallFailed& failed) {
@@ -37,6 +47,14 @@ std::optional<BridgeReply> run(BuiltinState& state, const Call& call) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> builtin_operation_ids() {
+    std::vector<std::string_view> ids;
+    for (auto group : kGroups) {
+        for (const OperationEntry& entry : group()) ids.push_back(entry.id);
+    }
+    return ids;
+}
 
 BuiltinHandler make_builtin_handler(BuiltinContext context) {
     auto state = std::make_shared<BuiltinState>(context);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge.hpp"
 #include "ixel/settings.hpp"
@@ -35,5 +36,10 @@ struct BuiltinContext {
 // and follows the pages' navigations itself. Main thread only. The context
 // must outlive the handler.
 BuiltinHandler make_builtin_handler(BuiltinContext context);
+
+// The identifiers the handler answers, as the group files list them (a
+// duplicate would appear twice). The event operations are not among them:
+// the bridge answers those itself.
+std::vector<std::string_view> builtin_operation_ids();
 
 }  // namespace ixel::gtk

@@ -56,6 +56,51 @@ std::string bundle_type(const AppSettings& settings) {
     return list && args::file_list_contains(*list, executable_path()) ? "deb" : "plain build";
 }
 
+std::string shell_version() {
+    return "webkit2gtk " + std::to_string(webkit_get_major_version()) + "." +
+           std::to_string(webkit_get_minor_version()) + "." + std::to_string(webkit_get_micro_version()) + " / gtk " +
+           std::to_string(gtk_get_major_version()) + "." + std::to_string(gtk_get_minor_version()) + "." +
+           std::to_string(gtk_get_micro_version());
+}
+
+BridgeReply register_listener(BuiltinState& state, const Call& call) {
+    const std::string event = args::text(call.args, "event");
+    bool known = false;
+    for (std::string_view name : kAppEvents) known = known || name == event;
+    if (!known) throw args::BadArgument("event", "expected one of: theme-changed");
+    PageState& page = page_of(state, call.view);
+    if (page.app_listeners.size() >= kMaxHandlesPerPage) throw args::CallFailed("too many listeners");
+    watch_theme(state);
+    const std::uint64_t listener = state.next_listener++;
+    page.app_listeners.emplace(listener, event);
+    return reply(listener);
+}
+
+BridgeReply remove_listener(BuiltinState& state, const Call& call) {
+    const std::uint64_t listener = args::id(call.args, "listener");
+    PageState& page = page_of(state, call.view);
+    if (page.app_listeners.erase(listener) == 0) throw args::CallFailed("unknown listener " + std::to_string(listener));
+    return reply();
+}
+
+constexpr OperationEntry kOperations[] = {
+    {"app.name",
+     [](BuiltinState& state, const Call&) { return reply(std::string(state.context.settings.product_name)); }},
+    {"app.version",
+     [](BuiltinState& state, const Call&) { return reply(std::string(state.context.settings.version)); }},
+    {"app.identifier",
+     [](BuiltinState& state, const Call&) { return reply(std::string(state.context.settings.identifier)); }},
+    {"app.shell_version", [](BuiltinState&, const Call&) { return reply(shell_version()); }},
+    {"app.bundle_type",
+     [](BuiltinState& state, const Call&) {
+         if (!state.bundle_type) state.bundle_type = bundle_type(state.context.settings);
+         return reply(*state.bundle_type);
+     }},
+    {"app.supports_multiple_windows", [](BuiltinState&, const Call&) { return reply(true); }},
+    {"app.register_listener", register_listener},
+    {"app.remove_listener", remove_listener},
+};
+
 }  // namespace
 
 std::string current_theme() {
@@ -68,44 +113,6 @@ std::string current_theme() {
     return std::string(args::theme_of(prefer_dark != FALSE, name ? name : ""));
 }
 
-std::optional<BridgeReply> run_app_builtin(BuiltinState& state, const Call& call) {
-    const std::string_view op = call.operation;
-    const AppSettings& settings = state.context.settings;
-    if (op == "app.name") return reply(std::string(settings.product_name));
-    if (op == "app.version") return reply(std::string(settings.version));
-    if (op == "app.identifier") return reply(std::string(settings.identifier));
-    if (op == "app.shell_version") {
-        return reply("webkit2gtk " + std::to_string(webkit_get_major_version()) + "." +
-                     std::to_string(webkit_get_minor_version()) + "." + std::to_string(webkit_get_micro_version()) +
-                     " / gtk " + std::to_string(gtk_get_major_version()) + "." +
-                     std::to_string(gtk_get_minor_version()) + "." + std::to_string(gtk_get_micro_version()));
-    }
-    if (op == "app.bundle_type") {
-        if (!state.bundle_type) state.bundle_type = bundle_type(settings);
-        return reply(*state.bundle_type);
-    }
-    if (op == "app.supports_multiple_windows") return reply(true);
-    if (op == "app.register_listener") {
-        const std::string event = args::text(call.args, "event");
-        bool known = false;
-        for (std::string_view name : kAppEvents) known = known || name == event;
-        if (!known) throw args::BadArgument("event", "expected one of: theme-changed");
-        PageState& page = page_of(state, call.view);
-        if (page.app_listeners.size() >= kMaxHandlesPerPage) throw args::CallFailed("too many listeners");
-        watch_theme(state);
-        const std::uint64_t listener = state.next_listener++;
-        page.app_listeners.emplace(listener, event);
-        return reply(listener);
-    }
-    if (op == "app.remove_listener") {
-        const std::uint64_t listener = args::id(call.args, "listener");
-        PageState& page = page_of(state, call.view);
-        if (page.app_listeners.erase(listener) == 0) {
-            throw args::CallFailed("unknown listener " + std::to_string(listener));
-        }
-        return reply();
-    }
-    return std::nullopt;
-}
+OperationTable app_operations() { return kOperations; }
 
 }  // namespace ixel::gtk

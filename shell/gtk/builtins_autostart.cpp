@@ -3,16 +3,34 @@
 #include "builtins_shared.hpp"
 
 namespace ixel::gtk {
+namespace {
 
-std::optional<BridgeReply> run_autostart_builtin(BuiltinState& state, const Call& call) {
-    const std::string_view op = call.operation;
-    if (op != "autostart.is_enabled" && op != "autostart.enable" && op != "autostart.disable") return std::nullopt;
-    const Autostart* autostart = state.context.autostart;
-    if (!autostart) throw args::CallFailed("start at log-in is not available");
-    if (op == "autostart.is_enabled") return reply(autostart->is_enabled().value_or(false));
-    const bool done = op == "autostart.enable" ? autostart->enable() : autostart->disable();
-    if (!done) throw args::CallFailed("cannot change start at log-in");
-    return reply();
+const Autostart& facility(BuiltinState& state) {
+    if (!state.context.autostart) throw args::CallFailed("start at log-in is not available");
+    return *state.context.autostart;
 }
+
+void changed(bool done) {
+    if (!done) throw args::CallFailed("cannot change start at log-in");
+}
+
+constexpr OperationEntry kOperations[] = {
+    {"autostart.is_enabled",
+     [](BuiltinState& state, const Call&) { return reply(facility(state).is_enabled().value_or(false)); }},
+    {"autostart.enable",
+     [](BuiltinState& state, const Call&) {
+         changed(facility(state).enable());
+         return reply();
+     }},
+    {"autostart.disable",
+     [](BuiltinState& state, const Call&) {
+         changed(facility(state).disable());
+         return reply();
+     }},
+};
+
+}  // namespace
+
+OperationTable autostart_operations() { return kOperations; }
 
 }  // namespace ixel::gtk

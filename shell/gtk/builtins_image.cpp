@@ -66,75 +66,89 @@ Handle keep(BuiltinState& state, const Call& call, GObjectPtr<GdkPixbuf> pixbuf)
     return add_handle(state, page, make_image(std::move(pixbuf)));
 }
 
+BridgeReply new_rgba(BuiltinState& state, const Call& call) {
+    const std::int64_t width = args::integer(call.args, "width", 1, kMaxImageSide);
+    const std::int64_t height = args::integer(call.args, "height", 1, kMaxImageSide);
+    if (!acceptable_size(width, height)) {
+        throw args::BadArgument("height",
+                                "width x height must be at most " + std::to_string(kMaxImagePixels) + " pixels");
+    }
+    const std::size_t expected = static_cast<std::size_t>(width * height * 4);
+    const std::vector<std::uint8_t> rgba = args::bytes(call.args, "rgba", expected);
+    if (rgba.size() != expected) {
+        throw args::BadArgument("rgba", "expected width x height x 4 = " + std::to_string(expected) + " bytes, got " +
+                                            std::to_string(rgba.size()));
+    }
+    auto pixbuf = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(width), static_cast<int>(height)));
+    if (!pixbuf) throw args::CallFailed("out of memory");
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (std::int64_t y = 0; y < height; ++y) {
+        std::memcpy(pixels + y * stride, rgba.data() + static_cast<std::size_t>(y) * row, row);
+    }
+    return reply(keep(state, call, std::move(pixbuf)));
+}
+
+BridgeReply from_bytes(BuiltinState& state, const Call& call) {
+    const std::vector<std::uint8_t> encoded = args::bytes(call.args, "bytes", kMaxEncodedImageBytes);
+    auto pixbuf = decode(encoded.data(), encoded.size());
+    if (!pixbuf) throw args::CallFailed("the bytes are not an image in a supported format");
+    return reply(keep(state, call, std::move(pixbuf)));
+}
+
+BridgeReply from_path(BuiltinState& state, const Call& call) {
+    const std::string path = args::text(call.args, "path", false);
+    if (path.empty() || path.front() != '/') throw args::BadArgument("path", "expected an absolute path");
+    // One answer for every failure: a page learns nothing about the files it
+    // cannot load. Only regular files are read, so a device or a FIFO cannot
+    // stall the program.
+    GObjectPtr<GdkPixbuf> pixbuf;
+    if (auto contents = read_regular_file(path, kMaxEncodedImageBytes)) {
+        try {
+            pixbuf = decode(reinterpret_cast<const std::uint8_t*>(contents->data()), contents->size());
+        } catch (const args::CallFailed&) {
+            // too large: the same answer as any other failure
+        }
+    }
+    if (!pixbuf) throw args::CallFailed("cannot load an image from that path");
+    return reply(keep(state, call, std::move(pixbuf)));
+}
+
+std::shared_ptr<Image> image_arg(BuiltinState& state, const Call& call) {
+    const Handle handle = args::id(call.args, "image");
+    return find_handle<Image>(page_of(state, call.view), handle, "an image");
+}
+
+json size_of(GdkPixbuf* pixbuf) {
+    return {{"width", gdk_pixbuf_get_width(pixbuf)}, {"height", gdk_pixbuf_get_height(pixbuf)}};
+}
+
+BridgeReply rgba(BuiltinState& state, const Call& call) {
+    const auto image = image_arg(state, call);
+    GdkPixbuf* pixbuf = image->pixbuf.get();
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    json answer = size_of(pixbuf);
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    std::vector<std::uint8_t> packed(row * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) std::memcpy(packed.data() + y * row, pixels + y * stride, row);
+    answer["rgba"] = args::base64_encode(packed.data(), packed.size());
+    return reply(std::move(answer));
+}
+
+BridgeReply size(BuiltinState& state, const Call& call) { return reply(size_of(image_arg(state, call)->pixbuf.get())); }
+
+constexpr OperationEntry kOperations[] = {
+    {"image.new_rgba", new_rgba},   {"image.from_bytes", from_bytes},
+    {"image.from_path", from_path}, {"image.rgba", rgba},
+    {"image.size", size},
+};
+
 }  // namespace
 
-std::optional<BridgeReply> run_image_builtin(BuiltinState& state, const Call& call) {
-    const std::string_view op = call.operation;
-    if (op == "image.new_rgba") {
-        const std::int64_t width = args::integer(call.args, "width", 1, kMaxImageSide);
-        const std::int64_t height = args::integer(call.args, "height", 1, kMaxImageSide);
-        if (!acceptable_size(width, height)) {
-            throw args::BadArgument("height",
-                                    "width x height must be at most " + std::to_string(kMaxImagePixels) + " pixels");
-        }
-        const std::size_t expected = static_cast<std::size_t>(width * height * 4);
-        const std::vector<std::uint8_t> rgba = args::bytes(call.args, "rgba", expected);
-        if (rgba.size() != expected) {
-            throw args::BadArgument("rgba", "expected width x height x 4 = " + std::to_string(expected) +
-                                                " bytes, got " + std::to_string(rgba.size()));
-        }
-        auto pixbuf =
-            adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(width), static_cast<int>(height)));
-        if (!pixbuf) throw args::CallFailed("out of memory");
-        const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
-        guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
-        const std::size_t row = static_cast<std::size_t>(width) * 4;
-        for (std::int64_t y = 0; y < height; ++y) {
-            std::memcpy(pixels + y * stride, rgba.data() + static_cast<std::size_t>(y) * row, row);
-        }
-        return reply(keep(state, call, std::move(pixbuf)));
-    }
-    if (op == "image.from_bytes") {
-        const std::vector<std::uint8_t> encoded = args::bytes(call.args, "bytes", kMaxEncodedImageBytes);
-        auto pixbuf = decode(encoded.data(), encoded.size());
-        if (!pixbuf) throw args::CallFailed("the bytes are not an image in a supported format");
-        return reply(keep(state, call, std::move(pixbuf)));
-    }
-    if (op == "image.from_path") {
-        const std::string path = args::text(call.args, "path", false);
-        if (path.empty() || path.front() != '/') throw args::BadArgument("path", "expected an absolute path");
-        // One answer for every failure: a page learns nothing about the
-        // files it cannot load. Only regular files are read, so a device or
-        // a FIFO cannot stall the program.
-        GObjectPtr<GdkPixbuf> pixbuf;
-        if (auto contents = read_regular_file(path, kMaxEncodedImageBytes)) {
-            try {
-                pixbuf = decode(reinterpret_cast<const std::uint8_t*>(contents->data()), contents->size());
-            } catch (const args::CallFailed&) {
-                // too large: the same answer as any other failure
-            }
-        }
-        if (!pixbuf) throw args::CallFailed("cannot load an image from that path");
-        return reply(keep(state, call, std::move(pixbuf)));
-    }
-    if (op == "image.rgba" || op == "image.size") {
-        const Handle handle = args::id(call.args, "image");
-        auto image = find_handle<Image>(page_of(state, call.view), handle, "an image");
-        GdkPixbuf* pixbuf = image->pixbuf.get();
-        const int width = gdk_pixbuf_get_width(pixbuf);
-        const int height = gdk_pixbuf_get_height(pixbuf);
-        json answer{{"width", width}, {"height", height}};
-        if (op == "image.rgba") {
-            const std::size_t row = static_cast<std::size_t>(width) * 4;
-            const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-            const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
-            std::vector<std::uint8_t> packed(row * static_cast<std::size_t>(height));
-            for (int y = 0; y < height; ++y) std::memcpy(packed.data() + y * row, pixels + y * stride, row);
-            answer["rgba"] = args::base64_encode(packed.data(), packed.size());
-        }
-        return reply(std::move(answer));
-    }
-    return std::nullopt;
-}
+OperationTable image_operations() { return kOperations; }
 
 }  // namespace ixel::gtk

@@ -391,6 +391,182 @@ std::size_t position_arg(const json& arguments, std::size_t size) {
     return static_cast<std::size_t>(args::integer(arguments, "position", 0, static_cast<std::int64_t>(size)));
 }
 
+// --- the operations ------------------------------------------------------------------
+
+using State = BuiltinState;
+using CallRef = const Call&;
+
+// Inserts the `items` argument into the `menu` argument at `at(menu)`.
+template <typename Position>
+BridgeReply add_items(BuiltinState& state, const Call& call, Position at) {
+    PageState& page = page_of(state, call.view);
+    auto menu = menu_arg(page, call.args, "menu");
+    const std::size_t position = at(*menu, call.args);
+    auto items = items_for(page, menu, call.args);
+    menu->children.insert(menu->children.begin() + static_cast<std::ptrdiff_t>(position), items.begin(), items.end());
+    queue_menus_redraw(state);
+    return reply();
+}
+
+BridgeReply remove(BuiltinState& state, const Call& call) {
+    PageState& page = page_of(state, call.view);
+    auto menu = menu_arg(page, call.args, "menu");
+    auto item = item_arg(page, call.args, "item");
+    auto it = std::find(menu->children.begin(), menu->children.end(), item);
+    if (it == menu->children.end()) throw args::CallFailed("the item is not in that menu");
+    menu->children.erase(it);
+    queue_menus_redraw(state);
+    return reply();
+}
+
+BridgeReply remove_at(BuiltinState& state, const Call& call) {
+    auto menu = menu_arg(page_of(state, call.view), call.args, "menu");
+    if (menu->children.empty()) throw args::CallFailed("the menu is empty");
+    const std::size_t at = position_arg(call.args, menu->children.size() - 1);
+    menu->children.erase(menu->children.begin() + static_cast<std::ptrdiff_t>(at));
+    queue_menus_redraw(state);
+    return reply();
+}
+
+BridgeReply get(BuiltinState& state, const Call& call) {
+    auto menu = menu_arg(page_of(state, call.view), call.args, "menu");
+    const MenuNode* found = find_by_id(*menu, args::text(call.args, "id"));
+    return reply(found && found->handle ? json(found->handle) : json(nullptr));
+}
+
+BridgeReply items(BuiltinState& state, const Call& call) {
+    auto menu = menu_arg(page_of(state, call.view), call.args, "menu");
+    json list = json::array();
+    for (const NodePtr& child : menu->children) list.push_back(describe(*child));
+    return reply(std::move(list));
+}
+
+// The `item` argument, for an operation that changes it.
+NodePtr changeable_item(BuiltinState& state, const Call& call) {
+    auto item = item_arg(page_of(state, call.view), call.args, "item");
+    if (item->kind == Kind::separator) throw args::CallFailed("a separator has no text, state, accelerator or icon");
+    return item;
+}
+
+// The `item` argument, which must be a check item.
+NodePtr check_item(BuiltinState& state, const Call& call) {
+    auto item = item_arg(page_of(state, call.view), call.args, "item");
+    if (item->kind != Kind::check) throw args::CallFailed("the item is not a check item");
+    return item;
+}
+
+BridgeReply changed(BuiltinState& state) {
+    queue_menus_redraw(state);
+    return reply();
+}
+
+BridgeReply set_icon(BuiltinState& state, const Call& call) {
+    PageState& page = page_of(state, call.view);
+    auto item = changeable_item(state, call);
+    std::shared_ptr<Image> icon;
+    if (auto handle = args::id_or_null(call.args, "icon")) icon = find_handle<Image>(page, *handle, "an image");
+    item->icon = std::move(icon);
+    return changed(state);
+}
+
+// The `menu` argument, or none for null / absent.
+NodePtr menu_or_null(BuiltinState& state, const Call& call) {
+    PageState& page = page_of(state, call.view);
+    if (!args::id_or_null(call.args, "menu")) return nullptr;
+    return menu_arg(page, call.args, "menu");
+}
+
+BridgeReply set_as_window_menu(BuiltinState& state, const Call& call) {
+    NodePtr menu = menu_or_null(state, call);
+    std::string label;
+    target_window(state, call, &label);
+    set_window_menu(state, call, label, std::move(menu));
+    return reply();
+}
+
+BridgeReply set_as_app_menu(BuiltinState& state, const Call& call) {
+    // No application menu bar here: the menu goes into every window with a
+    // title bar (widget windows without one stay as they are).
+    NodePtr menu = menu_or_null(state, call);
+    json labels = json::array();
+    for (const std::string& label : state.context.shell.labels()) {
+        GtkWindow* window = state.context.shell.window(label);
+        if (!window || !gtk_window_get_decorated(window)) continue;
+        set_window_menu(state, call, label, menu);
+        labels.push_back(label);
+    }
+    return reply(std::move(labels));
+}
+
+// Roles of a global menu bar this desktop does not have: the handle is
+// checked, nothing else happens.
+BridgeReply global_menu_role(BuiltinState& state, const Call& call) {
+    menu_arg(page_of(state, call.view), call.args, "menu");
+    return reply();
+}
+
+constexpr OperationEntry kOperations[] = {
+    {"menu.new", [](State& state, CallRef call) { return reply(create(state, call)); }},
+    {"menu.create_default", [](State& state, CallRef call) { return reply(create_default(state, call)); }},
+    {"menu.append",
+     [](State& state, CallRef call) {
+         return add_items(state, call, [](const MenuNode& menu, const json&) { return menu.children.size(); });
+     }},
+    {"menu.prepend",
+     [](State& state, CallRef call) {
+         return add_items(state, call, [](const MenuNode&, const json&) { return std::size_t{0}; });
+     }},
+    {"menu.insert",
+     [](State& state, CallRef call) {
+         return add_items(state, call, [](const MenuNode& menu, const json& arguments) {
+             return position_arg(arguments, menu.children.size());
+         });
+     }},
+    {"menu.remove", remove},
+    {"menu.remove_at", remove_at},
+    {"menu.get", get},
+    {"menu.items", items},
+    {"menu.text",
+     [](State& state, CallRef call) { return reply(item_arg(page_of(state, call.view), call.args, "item")->text); }},
+    {"menu.set_text",
+     [](State& state, CallRef call) {
+         auto item = changeable_item(state, call);
+         item->text = args::text(call.args, "text");
+         return changed(state);
+     }},
+    {"menu.is_enabled",
+     [](State& state, CallRef call) { return reply(item_arg(page_of(state, call.view), call.args, "item")->enabled); }},
+    {"menu.set_enabled",
+     [](State& state, CallRef call) {
+         auto item = changeable_item(state, call);
+         item->enabled = args::boolean(call.args, "enabled");
+         return changed(state);
+     }},
+    {"menu.is_checked", [](State& state, CallRef call) { return reply(check_item(state, call)->checked); }},
+    {"menu.set_checked",
+     [](State& state, CallRef call) {
+         auto item = check_item(state, call);
+         item->checked = args::boolean(call.args, "checked");
+         return changed(state);
+     }},
+    {"menu.set_accelerator",
+     [](State& state, CallRef call) {
+         auto item = changeable_item(state, call);
+         item->accelerator = accelerator_arg(call.args);
+         return changed(state);
+     }},
+    {"menu.set_icon", set_icon},
+    {"menu.popup",
+     [](State& state, CallRef call) {
+         popup(state, call, menu_arg(page_of(state, call.view), call.args, "menu"));
+         return reply();
+     }},
+    {"menu.set_as_app_menu", set_as_app_menu},
+    {"menu.set_as_window_menu", set_as_window_menu},
+    {"menu.set_as_windows_menu", global_menu_role},
+    {"menu.set_as_help_menu", global_menu_role},
+};
+
 }  // namespace
 
 GtkWidget* build_gtk_menu_budget(BuiltinState& state, const std::shared_ptr<MenuNode>& menu, int& budget) {
@@ -429,112 +605,6 @@ void release_page_window_menus(BuiltinState& state, WebKitWebView* view, std::ui
     for (const std::string& label : labels) remove_window_menu(state, label);
 }
 
-std::optional<BridgeReply> run_menu_builtin(BuiltinState& state, const Call& call) {
-    const std::string_view op = call.operation;
-    if (!op.starts_with("menu.")) return std::nullopt;
-    if (op == "menu.new") return reply(create(state, call));
-    if (op == "menu.create_default") return reply(create_default(state, call));
-
-    PageState& page = page_of(state, call.view);
-    if (op == "menu.append" || op == "menu.prepend" || op == "menu.insert") {
-        auto menu = menu_arg(page, call.args, "menu");
-        std::size_t at = op == "menu.append" ? menu->children.size() : 0;
-        if (op == "menu.insert") at = position_arg(call.args, menu->children.size());
-        auto items = items_for(page, menu, call.args);
-        menu->children.insert(menu->children.begin() + static_cast<std::ptrdiff_t>(at), items.begin(), items.end());
-        queue_menus_redraw(state);
-        return reply();
-    }
-    if (op == "menu.remove") {
-        auto menu = menu_arg(page, call.args, "menu");
-        auto item = item_arg(page, call.args, "item");
-        auto it = std::find(menu->children.begin(), menu->children.end(), item);
-        if (it == menu->children.end()) throw args::CallFailed("the item is not in that menu");
-        menu->children.erase(it);
-        queue_menus_redraw(state);
-        return reply();
-    }
-    if (op == "menu.remove_at") {
-        auto menu = menu_arg(page, call.args, "menu");
-        if (menu->children.empty()) throw args::CallFailed("the menu is empty");
-        const std::size_t at = position_arg(call.args, menu->children.size() - 1);
-        menu->children.erase(menu->children.begin() + static_cast<std::ptrdiff_t>(at));
-        queue_menus_redraw(state);
-        return reply();
-    }
-    if (op == "menu.get") {
-        auto menu = menu_arg(page, call.args, "menu");
-        const MenuNode* found = find_by_id(*menu, args::text(call.args, "id"));
-        return reply(found && found->handle ? json(found->handle) : json(nullptr));
-    }
-    if (op == "menu.items") {
-        auto menu = menu_arg(page, call.args, "menu");
-        json list = json::array();
-        for (const NodePtr& child : menu->children) list.push_back(describe(*child));
-        return reply(std::move(list));
-    }
-    if (op == "menu.text" || op == "menu.set_text" || op == "menu.is_enabled" || op == "menu.set_enabled" ||
-        op == "menu.set_accelerator" || op == "menu.set_icon") {
-        auto item = item_arg(page, call.args, "item");
-        if (op == "menu.text") return reply(item->text);
-        if (op == "menu.is_enabled") return reply(item->enabled);
-        if (item->kind == Kind::separator)
-            throw args::CallFailed("a separator has no text, state, accelerator or icon");
-        if (op == "menu.set_text") {
-            item->text = args::text(call.args, "text");
-        } else if (op == "menu.set_enabled") {
-            item->enabled = args::boolean(call.args, "enabled");
-        } else if (op == "menu.set_accelerator") {
-            item->accelerator = accelerator_arg(call.args);
-        } else {
-            std::shared_ptr<Image> icon;
-            if (auto handle = args::id_or_null(call.args, "icon")) icon = find_handle<Image>(page, *handle, "an image");
-            item->icon = std::move(icon);
-        }
-        queue_menus_redraw(state);
-        return reply();
-    }
-    if (op == "menu.is_checked" || op == "menu.set_checked") {
-        auto item = item_arg(page, call.args, "item");
-        if (item->kind != Kind::check) throw args::CallFailed("the item is not a check item");
-        if (op == "menu.is_checked") return reply(item->checked);
-        item->checked = args::boolean(call.args, "checked");
-        queue_menus_redraw(state);
-        return reply();
-    }
-    if (op == "menu.popup") {
-        popup(state, call, menu_arg(page, call.args, "menu"));
-        return reply();
-    }
-    if (op == "menu.set_as_window_menu") {
-        NodePtr menu;
-        if (args::id_or_null(call.args, "menu")) menu = menu_arg(page, call.args, "menu");
-        std::string label;
-        target_window(state, call, &label);
-        set_window_menu(state, call, label, std::move(menu));
-        return reply();
-    }
-    if (op == "menu.set_as_app_menu") {
-        // No application menu bar here: the menu goes into every window with
-        // a title bar (widget windows without one stay as they are).
-        NodePtr menu;
-        if (args::id_or_null(call.args, "menu")) menu = menu_arg(page, call.args, "menu");
-        json labels = json::array();
-        for (const std::string& label : state.context.shell.labels()) {
-            GtkWindow* window = state.context.shell.window(label);
-            if (!window || !gtk_window_get_decorated(window)) continue;
-            set_window_menu(state, call, label, menu);
-            labels.push_back(label);
-        }
-        return reply(std::move(labels));
-    }
-    if (op == "menu.set_as_windows_menu" || op == "menu.set_as_help_menu") {
-        // Roles of a global menu bar this desktop does not have: the handle
-        // is checked, nothing else happens.
-        menu_arg(page, call.args, "menu");
-        return reply();
-    }
-    return std::nullopt;
-}
+OperationTable menu_operations() { return kOperations; }
 
 }  // namespace ixel::gtk

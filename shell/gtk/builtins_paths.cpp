@@ -47,6 +47,39 @@ BridgeReply answer(const paths::PathResult& result) {
     return reply(result.path);
 }
 
+std::string path_arg(const Call& call) { return args::text(call.args, "path"); }
+
+BridgeReply resolve_directory(BuiltinState& state, const Call& call) {
+    const std::string directory = args::text(call.args, "directory");
+    const std::string below = args::optional_text(call.args, "path").value_or("");
+    return answer(paths::well_known_directory(xdg_environment(), directory, state.context.settings.identifier, below));
+}
+
+BridgeReply is_absolute(BuiltinState&, const Call& call) {
+    auto absolute = paths::is_absolute(path_arg(call));
+    if (!absolute) throw args::CallFailed(std::string(paths::kNulByteError));
+    return reply(*absolute);
+}
+
+constexpr OperationEntry kOperations[] = {
+    {"path.resolve_directory", resolve_directory},
+    {"path.resolve",
+     [](BuiltinState&, const Call& call) {
+         return answer(paths::resolve(args::texts(call.args, "paths", kMaxPieces), current_directory()));
+     }},
+    {"path.join",
+     [](BuiltinState&, const Call& call) { return answer(paths::join(args::texts(call.args, "paths", kMaxPieces))); }},
+    {"path.normalize", [](BuiltinState&, const Call& call) { return answer(paths::normalize(path_arg(call))); }},
+    {"path.dirname", [](BuiltinState&, const Call& call) { return answer(paths::dirname(path_arg(call))); }},
+    {"path.basename",
+     [](BuiltinState&, const Call& call) {
+         const std::string path = path_arg(call);
+         return answer(paths::basename(path, args::optional_text(call.args, "suffix").value_or("")));
+     }},
+    {"path.extname", [](BuiltinState&, const Call& call) { return answer(paths::extname(path_arg(call))); }},
+    {"path.is_absolute", is_absolute},
+};
+
 }  // namespace
 
 std::optional<std::string> read_regular_file(const std::string& path, std::size_t max_bytes) {
@@ -79,35 +112,6 @@ std::optional<std::string> read_regular_file(const std::string& path, std::size_
     return contents;
 }
 
-std::optional<BridgeReply> run_path_builtin(BuiltinState& state, const Call& call) {
-    const std::string_view op = call.operation;
-    if (!op.starts_with("path.")) return std::nullopt;
-    if (op == "path.resolve_directory") {
-        const std::string directory = args::text(call.args, "directory");
-        const std::string below = args::optional_text(call.args, "path").value_or("");
-        return answer(
-            paths::well_known_directory(xdg_environment(), directory, state.context.settings.identifier, below));
-    }
-    if (op == "path.resolve")
-        return answer(paths::resolve(args::texts(call.args, "paths", kMaxPieces), current_directory()));
-    if (op == "path.join") return answer(paths::join(args::texts(call.args, "paths", kMaxPieces)));
-
-    if (op != "path.normalize" && op != "path.dirname" && op != "path.basename" && op != "path.extname" &&
-        op != "path.is_absolute") {
-        return std::nullopt;
-    }
-    const std::string path = args::text(call.args, "path");
-    if (op == "path.normalize") return answer(paths::normalize(path));
-    if (op == "path.dirname") return answer(paths::dirname(path));
-    if (op == "path.basename")
-        return answer(paths::basename(path, args::optional_text(call.args, "suffix").value_or("")));
-    if (op == "path.extname") return answer(paths::extname(path));
-    if (op == "path.is_absolute") {
-        auto absolute = paths::is_absolute(path);
-        if (!absolute) throw args::CallFailed(std::string(paths::kNulByteError));
-        return reply(*absolute);
-    }
-    return std::nullopt;
-}
+OperationTable path_operations() { return kOperations; }
 
 }  // namespace ixel::gtk

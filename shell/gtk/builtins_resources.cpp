@@ -59,6 +59,24 @@ std::size_t resource_image_bytes(const Resource& resource) {
     return 0;
 }
 
+BridgeReply close_handle(BuiltinState& state, const Call& call) {
+    const Handle handle = args::id(call.args, "handle");
+    PageState& page = page_of(state, call.view);
+    auto it = page.handles.find(handle);
+    if (it == page.handles.end()) {
+        throw args::CallFailed("unknown handle " + std::to_string(handle) + " (released, or not created by this page)");
+    }
+    Resource released = std::move(it->second);
+    page.handles.erase(it);
+    page.image_bytes -= resource_image_bytes(released);
+    if (auto* menu = std::get_if<std::shared_ptr<MenuNode>>(&released)) (*menu)->handle = 0;
+    return reply();
+}
+
+constexpr OperationEntry kOperations[] = {
+    {"resources.close", close_handle},
+};
+
 }  // namespace
 
 PageState& page_of(BuiltinState& state, WebKitWebView* view) {
@@ -97,19 +115,6 @@ void send_to_page(BuiltinState& state, WebKitWebView* view, std::uint64_t page_s
     state.context.page_events(view, event, to_json_text(payload));
 }
 
-std::optional<BridgeReply> run_resources_builtin(BuiltinState& state, const Call& call) {
-    if (call.operation != "resources.close") return std::nullopt;
-    const Handle handle = args::id(call.args, "handle");
-    PageState& page = page_of(state, call.view);
-    auto it = page.handles.find(handle);
-    if (it == page.handles.end()) {
-        throw args::CallFailed("unknown handle " + std::to_string(handle) + " (released, or not created by this page)");
-    }
-    Resource released = std::move(it->second);
-    page.handles.erase(it);
-    page.image_bytes -= resource_image_bytes(released);
-    if (auto* menu = std::get_if<std::shared_ptr<MenuNode>>(&released)) (*menu)->handle = 0;
-    return reply();
-}
+OperationTable resources_operations() { return kOperations; }
 
 }  // namespace ixel::gtk

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -174,17 +175,27 @@ int window_scale(GtkWindow* window);
 GtkWindow* target_window(BuiltinState& state, const Call& call, std::string* label_out = nullptr);
 
 // --- the groups -----------------------------------------------------------------
-// Each answers the operations of its group and std::nullopt for others.
+// Each group file lists the operations it answers, one handler per
+// identifier; builtins.cpp builds the one lookup map from these tables.
 
-std::optional<BridgeReply> run_app_builtin(BuiltinState& state, const Call& call);
-std::optional<BridgeReply> run_window_builtin(BuiltinState& state, const Call& call);
-std::optional<BridgeReply> run_webview_builtin(BuiltinState& state, const Call& call);
-std::optional<BridgeReply> run_path_builtin(BuiltinState& state, const Call& call);
-std::optional<BridgeReply> run_image_builtin(BuiltinState& state, const Call& call);
-std::optional<BridgeReply> run_menu_builtin(BuiltinState& state, const Call& call);
-std::optional<BridgeReply> run_tray_builtin(BuiltinState& state, const Call& call);
-std::optional<BridgeReply> run_resources_builtin(BuiltinState& state, const Call& call);
-std::optional<BridgeReply> run_shortcut_builtin(BuiltinState& state, const Call& call);
-std::optional<BridgeReply> run_autostart_builtin(BuiltinState& state, const Call& call);
+using OperationHandler = BridgeReply (*)(BuiltinState& state, const Call& call);
+
+struct OperationEntry {
+    std::string_view id;
+    OperationHandler run;
+};
+
+using OperationTable = std::span<const OperationEntry>;
+
+OperationTable app_operations();
+OperationTable autostart_operations();
+OperationTable image_operations();
+OperationTable menu_operations();
+OperationTable path_operations();
+OperationTable resources_operations();
+OperationTable shortcut_operations();
+OperationTable tray_operations();
+OperationTable webview_operations();
+OperationTable window_operations();
 
 }  // namespace ixel::gtk

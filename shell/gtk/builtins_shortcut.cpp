@@ -44,6 +44,61 @@ GlobalShortcuts& facility(BuiltinState& state) {
     return *state.context.shortcuts;
 }
 
+BridgeReply is_registered(BuiltinState& state, const Call& call) {
+    const std::string accelerator = checked_accelerator(args::text(call.args, "shortcut"), "shortcut");
+    return reply(state.context.shortcuts && state.context.shortcuts->is_registered(accelerator));
+}
+
+BridgeReply register_shortcuts(BuiltinState& state, const Call& call) {
+    const std::vector<std::string> wanted = accelerators(call.args);
+    GlobalShortcuts& shortcuts = facility(state);
+    PageState& page = page_of(state, call.view);
+    for (const std::string& accelerator : wanted) {
+        if (shortcuts.is_registered(accelerator)) throw args::CallFailed(accelerator + " is already registered");
+    }
+    // All or nothing: a failure takes back what this call registered.
+    std::vector<std::string> done;
+    for (const std::string& accelerator : wanted) {
+        auto error = shortcuts.register_shortcut(
+            accelerator,
+            [weak = state.self, view = call.view, serial = page.serial](std::string_view name, ShortcutState pressed) {
+                auto owner = weak.lock();
+                if (!owner) return;
+                send_to_page(
+                    *owner, view, serial, kShortcutEvent,
+                    {{"accelerator", name}, {"state", pressed == ShortcutState::pressed ? "pressed" : "released"}});
+            });
+        if (error) {
+            for (const std::string& registered : done) shortcuts.unregister_shortcut(registered);
+            throw args::CallFailed("cannot register " + accelerator + ": " + *error);
+        }
+        done.push_back(accelerator);
+    }
+    page.shortcuts.insert(done.begin(), done.end());
+    return reply(done);
+}
+
+BridgeReply unregister_shortcuts(BuiltinState& state, const Call& call) {
+    const std::vector<std::string> wanted = accelerators(call.args);
+    GlobalShortcuts& shortcuts = facility(state);
+    PageState& page = page_of(state, call.view);
+    for (const std::string& accelerator : wanted) {
+        if (!page.shortcuts.contains(accelerator))
+            throw args::CallFailed(accelerator + " was not registered by this page");
+    }
+    for (const std::string& accelerator : wanted) {
+        shortcuts.unregister_shortcut(accelerator);
+        page.shortcuts.erase(accelerator);
+    }
+    return reply();
+}
+
+constexpr OperationEntry kOperations[] = {
+    {"shortcut.is_registered", is_registered},
+    {"shortcut.register", register_shortcuts},
+    {"shortcut.unregister", unregister_shortcuts},
+};
+
 }  // namespace
 
 void release_page_shortcuts(BuiltinState& state, PageState& page) {
@@ -52,56 +107,6 @@ void release_page_shortcuts(BuiltinState& state, PageState& page) {
     page.shortcuts.clear();
 }
 
-std::optional<BridgeReply> run_shortcut_builtin(BuiltinState& state, const Call& call) {
-    const std::string_view op = call.operation;
-    if (op == "shortcut.is_registered") {
-        const std::string accelerator = checked_accelerator(args::text(call.args, "shortcut"), "shortcut");
-        return reply(state.context.shortcuts && state.context.shortcuts->is_registered(accelerator));
-    }
-    if (op == "shortcut.register") {
-        const std::vector<std::string> wanted = accelerators(call.args);
-        GlobalShortcuts& shortcuts = facility(state);
-        PageState& page = page_of(state, call.view);
-        for (const std::string& accelerator : wanted) {
-            if (shortcuts.is_registered(accelerator)) throw args::CallFailed(accelerator + " is already registered");
-        }
-        // All or nothing: a failure takes back what this call registered.
-        std::vector<std::string> done;
-        for (const std::string& accelerator : wanted) {
-            auto error =
-                shortcuts.register_shortcut(accelerator, [weak = state.self, view = call.view, serial = page.serial](
-                                                             std::string_view name, ShortcutState pressed) {
-                    auto owner = weak.lock();
-                    if (!owner) return;
-                    send_to_page(
-                        *owner, view, serial, kShortcutEvent,
-                        {{"accelerator", name}, {"state", pressed == ShortcutState::pressed ? "pressed" : "released"}});
-                });
-            if (error) {
-                for (const std::string& registered : done) shortcuts.unregister_shortcut(registered);
-                throw args::CallFailed("cannot register " + accelerator + ": " + *error);
-            }
-            done.push_back(accelerator);
-        }
-        page.shortcuts.insert(done.begin(), done.end());
-        return reply(done);
-    }
-    if (op == "shortcut.unregister") {
-        const std::vector<std::string> wanted = accelerators(call.args);
-        GlobalShortcuts& shortcuts = facility(state);
-        PageState& page = page_of(state, call.view);
-        for (const std::string& accelerator : wanted) {
-            if (!page.shortcuts.contains(accelerator)) {
-                throw args::CallFailed(accelerator + " was not registered by this page");
-            }
-        }
-        for (const std::string& accelerator : wanted) {
-            shortcuts.unregister_shortcut(accelerator);
-            page.shortcuts.erase(accelerator);
-        }
-        return reply();
-    }
-    return std::nullopt;
-}
+OperationTable shortcut_operations() { return kOperations; }
 
 }  // namespace ixel::gtk

@@ -170,6 +170,120 @@ Handle create(BuiltinState& state, const Call& call) {
     return handle;
 }
 
+// --- the operations ------------------------------------------------------------------
+
+using State = BuiltinState;
+using CallRef = const Call&;
+
+// The `tray` argument of the caller's page.
+struct TrayArg {
+    PageState& page;
+    Handle handle;
+    TrayPtr tray;
+};
+
+TrayArg tray_of(BuiltinState& state, const Call& call) {
+    PageState& page = page_of(state, call.view);
+    auto [handle, tray] = tray_arg(page, call.args);
+    return {page, handle, std::move(tray)};
+}
+
+BridgeReply get_by_id(BuiltinState& state, const Call& call) {
+    PageState& page = page_of(state, call.view);
+    auto [handle, tray] = find_by_id(page, args::text(call.args, "id"));
+    return reply(tray ? json(handle) : json(nullptr));
+}
+
+BridgeReply remove_by_id(BuiltinState& state, const Call& call) {
+    PageState& page = page_of(state, call.view);
+    auto [handle, tray] = find_by_id(page, args::text(call.args, "id"));
+    if (tray) page.handles.erase(handle);
+    return reply(tray != nullptr);
+}
+
+BridgeReply set_icon(BuiltinState& state, const Call& call) {
+    auto [page, handle, tray] = tray_of(state, call);
+    auto icon = icon_arg(page, call.args, "icon");
+    if (icon && !usable_private_dir(tray->temp_dir)) throw args::CallFailed("cannot create " + tray->temp_dir);
+    tray->icon = std::move(icon);
+    show_icon(*tray, handle);
+    return reply();
+}
+
+// Template images are a convention of another desktop: the flag is checked
+// and has no effect here.
+BridgeReply set_icon_with_as_template(BuiltinState& state, const Call& call) {
+    tray_of(state, call);
+    args::optional_boolean(call.args, "as_template");
+    return set_icon(state, call);
+}
+
+BridgeReply set_tooltip(BuiltinState& state, const Call& call) {
+    auto tray = tray_of(state, call).tray;
+    // Tray hosts read the icon's accessible description as its tooltip.
+    tray->tooltip = args::text_or_null(call.args, "tooltip").value_or("");
+    const gchar* name = app_indicator_get_icon(tray->indicator.get());
+    app_indicator_set_icon_full(tray->indicator.get(), name ? name : kFallbackIcon, tray->tooltip.c_str());
+    return reply();
+}
+
+BridgeReply set_title(BuiltinState& state, const Call& call) {
+    auto tray = tray_of(state, call).tray;
+    const std::string title = args::text_or_null(call.args, "title").value_or("");
+    app_indicator_set_title(tray->indicator.get(), title.c_str());
+    app_indicator_set_label(tray->indicator.get(), title.c_str(), "");
+    return reply();
+}
+
+BridgeReply set_visible(BuiltinState& state, const Call& call) {
+    auto tray = tray_of(state, call).tray;
+    const bool visible = args::boolean(call.args, "visible");
+    app_indicator_set_status(tray->indicator.get(),
+                             visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
+    return reply();
+}
+
+BridgeReply set_temp_dir_path(BuiltinState& state, const Call& call) {
+    auto [page, handle, tray] = tray_of(state, call);
+    const std::string dir = temp_dir_arg(call.args, "path", state.context.settings);
+    if (tray->icon && !usable_private_dir(dir)) throw args::CallFailed("cannot create " + dir);
+    tray->temp_dir = dir;
+    if (tray->icon) show_icon(*tray, handle);  // moves the file there
+    return reply();
+}
+
+constexpr OperationEntry kOperations[] = {
+    {"tray.new", [](State& state, CallRef call) { return reply(create(state, call)); }},
+    {"tray.get_by_id", get_by_id},
+    {"tray.remove_by_id", remove_by_id},
+    {"tray.set_icon", set_icon},
+    {"tray.set_menu",
+     [](State& state, CallRef call) {
+         auto [page, handle, tray] = tray_of(state, call);
+         tray->menu = menu_arg(page, call.args);
+         draw_menu(state, *tray);
+         return reply();
+     }},
+    {"tray.set_tooltip", set_tooltip},
+    {"tray.set_title", set_title},
+    {"tray.set_visible", set_visible},
+    {"tray.set_temp_dir_path", set_temp_dir_path},
+    {"tray.set_icon_as_template",
+     [](State& state, CallRef call) {
+         tray_of(state, call);
+         args::boolean(call.args, "as_template");
+         return reply();
+     }},
+    {"tray.set_icon_with_as_template", set_icon_with_as_template},
+    // StatusNotifier hosts open the menu on a click themselves: the choice is
+    // kept, but the host decides.
+    {"tray.set_show_menu_on_left_click",
+     [](State& state, CallRef call) {
+         tray_of(state, call).tray->show_menu_on_left_click = args::boolean(call.args, "show");
+         return reply();
+     }},
+};
+
 }  // namespace
 
 void redraw_tray_menus(BuiltinState& state) {
@@ -180,73 +294,6 @@ void redraw_tray_menus(BuiltinState& state) {
     }
 }
 
-std::optional<BridgeReply> run_tray_builtin(BuiltinState& state, const Call& call) {
-    const std::string_view op = call.operation;
-    if (!op.starts_with("tray.")) return std::nullopt;
-    if (op == "tray.new") return reply(create(state, call));
-
-    PageState& page = page_of(state, call.view);
-    if (op == "tray.get_by_id" || op == "tray.remove_by_id") {
-        const std::string id = args::text(call.args, "id");
-        auto [handle, tray] = find_by_id(page, id);
-        if (op == "tray.get_by_id") return reply(tray ? json(handle) : json(nullptr));
-        if (tray) page.handles.erase(handle);
-        return reply(tray != nullptr);
-    }
-
-    auto [handle, tray] = tray_arg(page, call.args);
-    AppIndicator* indicator = tray->indicator.get();
-    if (op == "tray.set_icon" || op == "tray.set_icon_with_as_template") {
-        // Template images are a convention of another desktop: the flag is
-        // checked and has no effect here.
-        if (op == "tray.set_icon_with_as_template") args::optional_boolean(call.args, "as_template");
-        auto icon = icon_arg(page, call.args, "icon");
-        if (icon && !usable_private_dir(tray->temp_dir)) throw args::CallFailed("cannot create " + tray->temp_dir);
-        tray->icon = std::move(icon);
-        show_icon(*tray, handle);
-        return reply();
-    }
-    if (op == "tray.set_icon_as_template") {
-        args::boolean(call.args, "as_template");
-        return reply();
-    }
-    if (op == "tray.set_menu") {
-        tray->menu = menu_arg(page, call.args);
-        draw_menu(state, *tray);
-        return reply();
-    }
-    if (op == "tray.set_tooltip") {
-        // Tray hosts read the icon's accessible description as its tooltip.
-        tray->tooltip = args::text_or_null(call.args, "tooltip").value_or("");
-        const gchar* name = app_indicator_get_icon(indicator);
-        app_indicator_set_icon_full(indicator, name ? name : kFallbackIcon, tray->tooltip.c_str());
-        return reply();
-    }
-    if (op == "tray.set_title") {
-        const std::string title = args::text_or_null(call.args, "title").value_or("");
-        app_indicator_set_title(indicator, title.c_str());
-        app_indicator_set_label(indicator, title.c_str(), "");
-        return reply();
-    }
-    if (op == "tray.set_visible") {
-        const bool visible = args::boolean(call.args, "visible");
-        app_indicator_set_status(indicator, visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
-        return reply();
-    }
-    if (op == "tray.set_temp_dir_path") {
-        const std::string dir = temp_dir_arg(call.args, "path", state.context.settings);
-        if (tray->icon && !usable_private_dir(dir)) throw args::CallFailed("cannot create " + dir);
-        tray->temp_dir = dir;
-        if (tray->icon) show_icon(*tray, handle);  // moves the file there
-        return reply();
-    }
-    if (op == "tray.set_show_menu_on_left_click") {
-        // StatusNotifier hosts open the menu on a click themselves: the
-        // choice is kept, but the host decides.
-        tray->show_menu_on_left_click = args::boolean(call.args, "show");
-        return reply();
-    }
-    return std::nullopt;
-}
+OperationTable tray_operations() { return kOperations; }
 
 }  // namespace ixel::gtk

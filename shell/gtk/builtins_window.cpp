@@ -61,124 +61,136 @@ const WindowSettings& settings_of(BuiltinState& state, std::string_view label) {
     return *settings;
 }
 
-// Queries that only read the window.
-std::optional<json> query(BuiltinState& state, std::string_view op, GtkWindow* window, const std::string& label) {
-    GtkShell& shell = state.context.shell;
-    GtkWidget* widget = GTK_WIDGET(window);
-    const int scale = window_scale(window);
-    auto unreadable = [&](const char* what) {
-        return args::CallFailed(std::string("cannot read the ") + what + " of " + label);
-    };
+// The window a call acts on, named by its `label` argument.
+struct Target {
+    GtkWindow* window = nullptr;
+    std::string label;
+};
 
-    if (op == "window.scale_factor") return scale;
-    if (op == "window.inner_position") {
-        GdkWindow* gdk_window = gtk_widget_get_window(widget);
-        if (!gdk_window) throw unreadable("position");
-        int x = 0;
-        int y = 0;
-        gdk_window_get_origin(gdk_window, &x, &y);
-        return position_json(std::int64_t{x} * scale, std::int64_t{y} * scale);
-    }
-    if (op == "window.outer_position") {
-        auto position = shell.outer_position(label);
-        if (!position) throw unreadable("position");
-        return position_json(position->x, position->y);
-    }
-    if (op == "window.inner_size") {
-        int width = 0;
-        int height = 0;
-        if (GdkWindow* gdk_window = gtk_widget_get_window(widget); gdk_window && gtk_widget_get_mapped(widget)) {
-            width = gdk_window_get_width(gdk_window);
-            height = gdk_window_get_height(gdk_window);
-        } else {
-            gtk_window_get_size(window, &width, &height);
-        }
-        return size_json(std::int64_t{width} * scale, std::int64_t{height} * scale);
-    }
-    if (op == "window.outer_size") {
-        auto size = shell.outer_size(label);
-        if (!size) throw unreadable("size");
-        return size_json(size->width, size->height);
-    }
-    if (op == "window.title") {
-        const char* title = gtk_window_get_title(window);
-        return std::string(title ? title : "");
-    }
-    if (op == "window.theme") return current_theme();
-    if (op == "window.is_fullscreen") return (window_state(window) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
-    if (op == "window.is_minimized") return (window_state(window) & GDK_WINDOW_STATE_ICONIFIED) != 0;
-    if (op == "window.is_maximized") return gtk_window_is_maximized(window) != FALSE;
-    // GDK's FOCUSED state is set on every window under some window
-    // managers; the toplevel focus follows the real focus events.
-    if (op == "window.is_focused") return gtk_window_has_toplevel_focus(window) != FALSE;
-    if (op == "window.is_decorated") return gtk_window_get_decorated(window) != FALSE;
-    if (op == "window.is_resizable") return settings_of(state, label).resizable;
-    if (op == "window.is_maximizable") return settings_of(state, label).maximizable;
-    if (op == "window.is_minimizable") return shell.minimizable(label).value_or(false);
-    if (op == "window.is_closable") return gtk_window_get_deletable(window) != FALSE;
-    if (op == "window.is_visible") return gtk_widget_get_visible(widget) != FALSE;
-    if (op == "window.is_enabled") return gtk_widget_is_sensitive(widget) != FALSE;
-    if (op == "window.is_always_on_top") {
-        // The window manager reports the state once the window is mapped;
-        // before that GDK keeps what was asked for.
-        if (GdkWindow* gdk_window = gtk_widget_get_window(widget)) {
-            return (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_ABOVE) != 0;
-        }
-        return settings_of(state, label).always_on_top;
-    }
-    if (op == "window.current_monitor") {
-        GdkWindow* gdk_window = gtk_widget_get_window(widget);
-        if (!gdk_window) return json(nullptr);
-        return monitor_json(gdk_display_get_monitor_at_window(display(), gdk_window));
-    }
-    return std::nullopt;
+Target target(BuiltinState& state, const Call& call) {
+    Target t;
+    t.window = target_window(state, call, &t.label);
+    return t;
 }
 
-// Queries about the screen rather than one window.
-std::optional<json> screen_query(std::string_view op, const json& arguments) {
-    if (op == "window.primary_monitor") {
-        GdkMonitor* monitor = gdk_display_get_primary_monitor(display());
-        if (!monitor && gdk_display_get_n_monitors(display()) > 0) monitor = gdk_display_get_monitor(display(), 0);
-        return monitor_json(monitor);
+args::CallFailed unreadable(const char* what, const std::string& label) {
+    return args::CallFailed(std::string("cannot read the ") + what + " of " + label);
+}
+
+bool has_state(BuiltinState& state, const Call& call, GdkWindowState flag) {
+    return (window_state(target(state, call).window) & flag) != 0;
+}
+
+// --- queries that only read one window ---
+
+BridgeReply inner_position(BuiltinState& state, const Call& call) {
+    const Target t = target(state, call);
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(t.window));
+    if (!gdk_window) throw unreadable("position", t.label);
+    const int scale = window_scale(t.window);
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gdk_window, &x, &y);
+    return reply(position_json(std::int64_t{x} * scale, std::int64_t{y} * scale));
+}
+
+BridgeReply outer_position(BuiltinState& state, const Call& call) {
+    const Target t = target(state, call);
+    auto position = state.context.shell.outer_position(t.label);
+    if (!position) throw unreadable("position", t.label);
+    return reply(position_json(position->x, position->y));
+}
+
+BridgeReply inner_size(BuiltinState& state, const Call& call) {
+    const Target t = target(state, call);
+    GtkWidget* widget = GTK_WIDGET(t.window);
+    const int scale = window_scale(t.window);
+    int width = 0;
+    int height = 0;
+    if (GdkWindow* gdk_window = gtk_widget_get_window(widget); gdk_window && gtk_widget_get_mapped(widget)) {
+        width = gdk_window_get_width(gdk_window);
+        height = gdk_window_get_height(gdk_window);
+    } else {
+        gtk_window_get_size(t.window, &width, &height);
     }
-    if (op == "window.available_monitors") {
-        json list = json::array();
-        for (int i = 0; i < gdk_display_get_n_monitors(display()); ++i) {
-            list.push_back(monitor_json(gdk_display_get_monitor(display(), i)));
+    return reply(size_json(std::int64_t{width} * scale, std::int64_t{height} * scale));
+}
+
+BridgeReply outer_size(BuiltinState& state, const Call& call) {
+    const Target t = target(state, call);
+    auto size = state.context.shell.outer_size(t.label);
+    if (!size) throw unreadable("size", t.label);
+    return reply(size_json(size->width, size->height));
+}
+
+BridgeReply title(BuiltinState& state, const Call& call) {
+    const char* title = gtk_window_get_title(target(state, call).window);
+    return reply(std::string(title ? title : ""));
+}
+
+BridgeReply is_always_on_top(BuiltinState& state, const Call& call) {
+    const Target t = target(state, call);
+    // The window manager reports the state once the window is mapped; before
+    // that GDK keeps what was asked for.
+    if (GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(t.window))) {
+        return reply((gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_ABOVE) != 0);
+    }
+    return reply(settings_of(state, t.label).always_on_top);
+}
+
+BridgeReply current_monitor(BuiltinState& state, const Call& call) {
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(target(state, call).window));
+    if (!gdk_window) return reply();
+    return reply(monitor_json(gdk_display_get_monitor_at_window(display(), gdk_window)));
+}
+
+// --- queries about the screen rather than one window ---
+
+BridgeReply primary_monitor(BuiltinState&, const Call&) {
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display());
+    if (!monitor && gdk_display_get_n_monitors(display()) > 0) monitor = gdk_display_get_monitor(display(), 0);
+    return reply(monitor_json(monitor));
+}
+
+BridgeReply available_monitors(BuiltinState&, const Call&) {
+    json list = json::array();
+    for (int i = 0; i < gdk_display_get_n_monitors(display()); ++i) {
+        list.push_back(monitor_json(gdk_display_get_monitor(display(), i)));
+    }
+    return reply(std::move(list));
+}
+
+BridgeReply monitor_from_point(BuiltinState&, const Call& call) {
+    const std::int64_t x = args::integer(call.args, "x", kMinCoordinate, kMaxCoordinate);
+    const std::int64_t y = args::integer(call.args, "y", kMinCoordinate, kMaxCoordinate);
+    for (int i = 0; i < gdk_display_get_n_monitors(display()); ++i) {
+        GdkMonitor* monitor = gdk_display_get_monitor(display(), i);
+        GdkRectangle g{};
+        gdk_monitor_get_geometry(monitor, &g);
+        const std::int64_t s = std::max(1, gdk_monitor_get_scale_factor(monitor));
+        if (x >= g.x * s && x < (std::int64_t{g.x} + g.width) * s && y >= g.y * s &&
+            y < (std::int64_t{g.y} + g.height) * s) {
+            return reply(monitor_json(monitor));
         }
-        return list;
     }
-    if (op == "window.monitor_from_point") {
-        const std::int64_t x = args::integer(arguments, "x", kMinCoordinate, kMaxCoordinate);
-        const std::int64_t y = args::integer(arguments, "y", kMinCoordinate, kMaxCoordinate);
-        for (int i = 0; i < gdk_display_get_n_monitors(display()); ++i) {
-            GdkMonitor* monitor = gdk_display_get_monitor(display(), i);
-            GdkRectangle g{};
-            gdk_monitor_get_geometry(monitor, &g);
-            const std::int64_t s = std::max(1, gdk_monitor_get_scale_factor(monitor));
-            if (x >= g.x * s && x < (std::int64_t{g.x} + g.width) * s && y >= g.y * s &&
-                y < (std::int64_t{g.y} + g.height) * s) {
-                return monitor_json(monitor);
-            }
-        }
-        return json(nullptr);
-    }
-    if (op == "window.cursor_position") {
-        GdkSeat* seat = gdk_display_get_default_seat(display());
-        GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-        if (!pointer) throw args::CallFailed("there is no pointer");
-        int x = 0;
-        int y = 0;
-        gdk_device_get_position(pointer, nullptr, &x, &y);
-        const int scale = screen_scale();
-        return position_json(std::int64_t{x} * scale, std::int64_t{y} * scale);
-    }
-    if (op == "window.activity_name" || op == "window.scene_identifier") {
-        // Those belong to other platforms' application models: a normal
-        // answer that says so, so pages can branch without catching.
-        return json{{"available", false}, {"value", nullptr}, {"reason", "not available on this platform"}};
-    }
-    return std::nullopt;
+    return reply();
+}
+
+BridgeReply cursor_position(BuiltinState&, const Call&) {
+    GdkSeat* seat = gdk_display_get_default_seat(display());
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) throw args::CallFailed("there is no pointer");
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    const int scale = screen_scale();
+    return reply(position_json(std::int64_t{x} * scale, std::int64_t{y} * scale));
+}
+
+// Those belong to other platforms' application models: a normal answer that
+// says so, so pages can branch without catching.
+BridgeReply not_on_this_platform(BuiltinState&, const Call&) {
+    return reply(json{{"available", false}, {"value", nullptr}, {"reason", "not available on this platform"}});
 }
 
 // Closes the window once the current call has been answered: a page that
@@ -202,55 +214,131 @@ void close_later(BuiltinState& state, std::string label) {
         new Pending{state.self, std::move(label)}, [](gpointer data) { delete static_cast<Pending*>(data); });
 }
 
-std::optional<BridgeReply> action(BuiltinState& state, std::string_view op, const Call& call, GtkWindow* window,
-                                  const std::string& label) {
-    GtkShell& shell = state.context.shell;
-    if (op == "window.show") {
-        shell.show(label);
-        return reply();
-    }
-    if (op == "window.hide") {
-        shell.hide(label);
-        return reply();
-    }
-    if (op == "window.close") {
-        close_later(state, label);
-        return reply();
-    }
-    if (op == "window.set_focus") {
-        if (!shell.focus(label)) throw args::CallFailed("cannot focus " + label + ": it is not shown");
-        return reply();
-    }
-    if (op == "window.set_position") {
-        const auto x = static_cast<std::int32_t>(args::integer(call.args, "x", kMinCoordinate, kMaxCoordinate));
-        const auto y = static_cast<std::int32_t>(args::integer(call.args, "y", kMinCoordinate, kMaxCoordinate));
-        shell.move(label, Position{x, y});
-        return reply();
-    }
-    if (op == "window.set_size") {
-        const auto width = static_cast<int>(args::rounded(call.args, "width", 1, kMaxLogicalLength));
-        const auto height = static_cast<int>(args::rounded(call.args, "height", 1, kMaxLogicalLength));
-        shell.set_inner_size(label, width, height);
-        return reply();
-    }
-    if (op == "window.start_dragging") {
-        if (!shell.begin_move_drag(label)) throw args::CallFailed("no pointer button is down on " + label);
-        return reply();
-    }
-    if (op == "window.toggle_maximize") {
-        // As a double-click on a title bar: nothing for a window that cannot
-        // be maximized.
-        const WindowSettings& settings = settings_of(state, label);
-        if (!settings.maximizable || !settings.resizable) return reply(false);
-        if (gtk_window_is_maximized(window)) {
-            gtk_window_unmaximize(window);
-        } else {
-            gtk_window_maximize(window);
-        }
-        return reply(true);
-    }
-    return std::nullopt;
+// --- actions ---
+
+BridgeReply close_window(BuiltinState& state, const Call& call) {
+    close_later(state, target(state, call).label);
+    return reply();
 }
+
+BridgeReply set_focus(BuiltinState& state, const Call& call) {
+    const Target t = target(state, call);
+    if (!state.context.shell.focus(t.label)) throw args::CallFailed("cannot focus " + t.label + ": it is not shown");
+    return reply();
+}
+
+BridgeReply set_position(BuiltinState& state, const Call& call) {
+    const Target t = target(state, call);
+    const auto x = static_cast<std::int32_t>(args::integer(call.args, "x", kMinCoordinate, kMaxCoordinate));
+    const auto y = static_cast<std::int32_t>(args::integer(call.args, "y", kMinCoordinate, kMaxCoordinate));
+    state.context.shell.move(t.label, Position{x, y});
+    return reply();
+}
+
+BridgeReply set_size(BuiltinState& state, const Call& call) {
+    const Target t = target(state, call);
+    const auto width = static_cast<int>(args::rounded(call.args, "width", 1, kMaxLogicalLength));
+    const auto height = static_cast<int>(args::rounded(call.args, "height", 1, kMaxLogicalLength));
+    state.context.shell.set_inner_size(t.label, width, height);
+    return reply();
+}
+
+BridgeReply start_dragging(BuiltinState& state, const Call& call) {
+    const Target t = target(state, call);
+    if (!state.context.shell.begin_move_drag(t.label))
+        throw args::CallFailed("no pointer button is down on " + t.label);
+    return reply();
+}
+
+BridgeReply toggle_maximize(BuiltinState& state, const Call& call) {
+    const Target t = target(state, call);
+    // As a double-click on a title bar: nothing for a window that cannot be
+    // maximized.
+    const WindowSettings& settings = settings_of(state, t.label);
+    if (!settings.maximizable || !settings.resizable) return reply(false);
+    if (gtk_window_is_maximized(t.window)) {
+        gtk_window_unmaximize(t.window);
+    } else {
+        gtk_window_maximize(t.window);
+    }
+    return reply(true);
+}
+
+// Short names for the one-line handlers below.
+using State = BuiltinState;
+using CallRef = const Call&;
+
+constexpr OperationEntry kOperations[] = {
+    {"window.list", [](State& state, CallRef) { return reply(state.context.shell.labels()); }},
+    {"window.scale_factor", [](State& state, CallRef call) { return reply(window_scale(target(state, call).window)); }},
+    {"window.inner_position", inner_position},
+    {"window.outer_position", outer_position},
+    {"window.inner_size", inner_size},
+    {"window.outer_size", outer_size},
+    {"window.title", title},
+    {"window.theme",
+     [](State& state, CallRef call) {
+         target(state, call);
+         return reply(current_theme());
+     }},
+    {"window.is_fullscreen",
+     [](State& state, CallRef call) { return reply(has_state(state, call, GDK_WINDOW_STATE_FULLSCREEN)); }},
+    {"window.is_minimized",
+     [](State& state, CallRef call) { return reply(has_state(state, call, GDK_WINDOW_STATE_ICONIFIED)); }},
+    {"window.is_maximized",
+     [](State& state, CallRef call) { return reply(gtk_window_is_maximized(target(state, call).window) != FALSE); }},
+    // GDK's FOCUSED state is set on every window under some window managers;
+    // the toplevel focus follows the real focus events.
+    {"window.is_focused",
+     [](State& state, CallRef call) {
+         return reply(gtk_window_has_toplevel_focus(target(state, call).window) != FALSE);
+     }},
+    {"window.is_decorated",
+     [](State& state, CallRef call) { return reply(gtk_window_get_decorated(target(state, call).window) != FALSE); }},
+    {"window.is_resizable",
+     [](State& state, CallRef call) { return reply(settings_of(state, target(state, call).label).resizable); }},
+    {"window.is_maximizable",
+     [](State& state, CallRef call) { return reply(settings_of(state, target(state, call).label).maximizable); }},
+    {"window.is_minimizable",
+     [](State& state, CallRef call) {
+         return reply(state.context.shell.minimizable(target(state, call).label).value_or(false));
+     }},
+    {"window.is_closable",
+     [](State& state, CallRef call) { return reply(gtk_window_get_deletable(target(state, call).window) != FALSE); }},
+    {"window.is_visible",
+     [](State& state, CallRef call) {
+         return reply(gtk_widget_get_visible(GTK_WIDGET(target(state, call).window)) != FALSE);
+     }},
+    {"window.is_enabled",
+     [](State& state, CallRef call) {
+         return reply(gtk_widget_is_sensitive(GTK_WIDGET(target(state, call).window)) != FALSE);
+     }},
+    {"window.is_always_on_top", is_always_on_top},
+    {"window.current_monitor", current_monitor},
+    {"window.primary_monitor", primary_monitor},
+    {"window.monitor_from_point", monitor_from_point},
+    {"window.available_monitors", available_monitors},
+    {"window.cursor_position", cursor_position},
+    {"window.activity_name", not_on_this_platform},
+    {"window.scene_identifier", not_on_this_platform},
+
+    {"window.show",
+     [](State& state, CallRef call) {
+         state.context.shell.show(target(state, call).label);
+         return reply();
+     }},
+    {"window.hide",
+     [](State& state, CallRef call) {
+         state.context.shell.hide(target(state, call).label);
+         return reply();
+     }},
+    {"window.close", close_window},
+    {"window.set_focus", set_focus},
+    {"window.set_position", set_position},
+    {"window.set_size", set_size},
+    {"window.start_dragging", start_dragging},
+    {"window.toggle_maximize", toggle_maximize},
+};
 
 }  // namespace
 
@@ -267,49 +355,6 @@ GtkWindow* target_window(BuiltinState& state, const Call& call, std::string* lab
     return window;
 }
 
-std::optional<BridgeReply> run_window_builtin(BuiltinState& state, const Call& call) {
-    const std::string_view op = call.operation;
-    if (!op.starts_with("window.")) return std::nullopt;
-    if (op == "window.list") return reply(state.context.shell.labels());
-    if (auto answer = screen_query(op, call.args)) return reply(std::move(*answer));
-
-    static constexpr std::string_view kPerWindow[] = {
-        "window.scale_factor",
-        "window.inner_position",
-        "window.outer_position",
-        "window.inner_size",
-        "window.outer_size",
-        "window.title",
-        "window.theme",
-        "window.is_fullscreen",
-        "window.is_minimized",
-        "window.is_maximized",
-        "window.is_focused",
-        "window.is_decorated",
-        "window.is_resizable",
-        "window.is_maximizable",
-        "window.is_minimizable",
-        "window.is_closable",
-        "window.is_visible",
-        "window.is_enabled",
-        "window.is_always_on_top",
-        "window.current_monitor",
-        "window.show",
-        "window.hide",
-        "window.close",
-        "window.set_focus",
-        "window.set_position",
-        "window.set_size",
-        "window.start_dragging",
-        "window.toggle_maximize",
-    };
-    bool per_window = false;
-    for (std::string_view known : kPerWindow) per_window = per_window || known == op;
-    if (!per_window) return std::nullopt;
-    std::string label;
-    GtkWindow* window = target_window(state, call, &label);
-    if (auto answer = query(state, op, window, label)) return reply(std::move(*answer));
-    return action(state, op, call, window, label);
-}
+OperationTable window_operations() { return kOperations; }
 
 }  // namespace ixel::gtk

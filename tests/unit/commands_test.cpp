@@ -198,7 +198,7 @@ TEST_F(CommandsTest, MissingWindowsStillReplySuccess) {
     shell.remove(kPanel);
     shell.remove(kHud);
     shell.remove(kBubble);
-    for (std::string_view name : kCommandNames) {
+    for (std::string_view name : command_names()) {
         json args = json::object();
         if (name == "set_hud_cmd") args["visible"] = true;
         if (name == "open_external") args["url"] = "relative/path";

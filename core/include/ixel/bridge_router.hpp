@@ -3,6 +3,7 @@
 // access for the calling page, run it (host command, built-in operation, or
 // the event facility) and produce exactly one reply, plus the event messages
 // that the request causes. The shell only carries texts to and from pages.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -78,5 +79,8 @@ inline constexpr std::string_view kEmitOperation = "event.emit";
 inline constexpr std::string_view kEmitToOperation = "event.emit_to";
 inline constexpr std::string_view kListenOperation = "event.listen";
 inline constexpr std::string_view kUnlistenOperation = "event.unlisten";
+// The built-in operations that the router answers itself rather than the
+// shell's operation runner.
+inline constexpr std::array kEventOperations{kEmitOperation, kEmitToOperation, kListenOperation, kUnlistenOperation};
 
 }  // namespace ixel

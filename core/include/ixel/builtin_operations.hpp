@@ -2,8 +2,10 @@
 // The built-in operations that pages may ask the shell for, by their stable
 // dotted identifiers ("window.start_dragging"). The one table of them lives
 // in core/src/builtin_operations.cpp: which exist, which group each belongs
-// to, which are granted to pages, and what each does. The access rules, the
-// shell's dispatch and the README are all derived from it.
+// to, which are granted to pages, and what each does. The access table is
+// built from it. The shell answers the granted ones from its own tables of
+// handlers, one per group file (shell/gtk/builtins_*.cpp), and a test checks
+// that those handle exactly the granted identifiers.
 #include <span>
 #include <string_view>
 

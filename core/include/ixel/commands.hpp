@@ -1,21 +1,15 @@
 #pragma once
 // The host commands that the program's own pages call by name, with a JSON
 // object of named arguments and one reply.
-#include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "ixel/app.hpp"
 
 namespace ixel {
-
-inline constexpr std::array<std::string_view, 9> kCommandNames{
-    "show_login",     "set_hud_cmd",        "open_external",
-    "restore_panel",  "minimize_panel",     "is_panel_hidden",
-    "toggle_panel_cmd", "set_ixel_state_cmd", "notify_authenticated",
-};
 
 // The outcome of one command call: success with a JSON reply, or a rejection
 // with a text for the calling page. No command rejects a call of its own
@@ -41,5 +35,9 @@ struct CommandReply {
 // object of which each command reads only its own keys. A missing argument or
 // one of the wrong JSON type rejects the call before any step runs.
 CommandReply handle_command(App& app, std::string_view name, const nlohmann::json& args);
+
+// The names of the host commands, in a fixed order, from the same table as
+// handle_command.
+std::vector<std::string_view> command_names();
 
 }  // namespace ixel
