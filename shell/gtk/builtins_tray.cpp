@@ -3,10 +3,10 @@
 // PNG file into a private folder, since the tray host loads icons by name
 // from a theme path. An icon goes away with its handle and with its page.
 #include <libayatana-appindicator/app-indicator.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "builtins_shared.hpp"
+#include "tray_icon_file.hpp"
 
 namespace ixel::gtk {
 
@@ -52,12 +52,7 @@ using TrayPtr = std::shared_ptr<TrayIcon>;
 
 constexpr const char* kFallbackIcon = "application-x-executable";
 
-// A folder only this user may use; created if missing.
-bool usable_private_dir(const std::string& path) {
-    if (g_mkdir_with_parents(path.c_str(), 0700) != 0) return false;
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid();
-}
+bool usable_private_dir(const std::string& path) { return private_icon_dir(path).ok(); }
 
 std::string default_temp_dir(const AppSettings& settings) {
     const char* runtime = g_getenv("XDG_RUNTIME_DIR");
@@ -73,23 +68,11 @@ void show_icon(TrayIcon& tray, Handle handle) {
         app_indicator_set_icon_full(tray.indicator.get(), kFallbackIcon, tray.tooltip.c_str());
         return;
     }
-    gchar* buffer = nullptr;
-    gsize size = 0;
-    GError* raw = nullptr;
-    const bool encoded = gdk_pixbuf_save_to_buffer(tray.icon->pixbuf.get(), &buffer, &size, "png", &raw, nullptr);
-    GErrorPtr error(raw);
-    GCharPtr owned(buffer);
-    if (!encoded) throw args::CallFailed("cannot encode the icon");
     const std::string name = "icon-" + std::to_string(handle) + "-" + std::to_string(++tray.icon_version);
-    const std::string file = tray.temp_dir + "/" + name + ".png";
-    // Written to a temporary file and renamed, so a planted link is replaced
-    // rather than followed.
-    raw = nullptr;
-    const bool written = g_file_set_contents(file.c_str(), buffer, static_cast<gssize>(size), &raw);
-    GErrorPtr write_error(raw);
-    if (!written) throw args::CallFailed("cannot write the icon file into " + tray.temp_dir);
+    const PathOrError written = write_icon_png(tray.icon->pixbuf.get(), tray.temp_dir, name);
+    if (!written.ok()) throw args::CallFailed(written.error);
     tray.forget_icon_file();
-    tray.icon_file = file;
+    tray.icon_file = written.path;
     app_indicator_set_icon_theme_path(tray.indicator.get(), tray.temp_dir.c_str());
     app_indicator_set_icon_full(tray.indicator.get(), name.c_str(), tray.tooltip.c_str());
 }

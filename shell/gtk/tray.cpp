@@ -3,14 +3,13 @@
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <vector>
 
 #include "accelerator.hpp"
 #include "gobject_ptr.hpp"
+#include "tray_icon_file.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -26,59 +25,23 @@ std::string file_safe(std::string_view id) {
     return out;
 }
 
-// A path, or the reason there is none.
-struct PathOrError {
-    std::string path;
-    std::string error;
-};
-
-PathOrError failure(std::string error) { return PathOrError{{}, std::move(error)}; }
-
-// A private folder below the user's runtime folder: created 0700, and when it
-// exists already it must be a real folder of this user that nobody else can
-// enter, so the icon is not written where another user could swap it.
+// A private folder below the user's runtime folder for the icon file.
 PathOrError private_runtime_dir(std::string_view id) {
     GCharPtr dir(g_build_filename(g_get_user_runtime_dir(), file_safe(id).c_str(), nullptr));
-    const std::string path(dir.get());
-    if (g_mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        return failure("cannot create the folder " + path + ": " + g_strerror(errno));
-    }
-    GStatBuf info{};
-    if (g_lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
-        return failure("the folder " + path + " is not a private folder of this user");
-    }
-    if ((info.st_mode & 077) != 0 && g_chmod(path.c_str(), 0700) != 0) {
-        return failure("cannot make the folder " + path + " private");
-    }
-    return PathOrError{path, {}};
+    return private_icon_dir(dir.get());
 }
 
 // Writes the icon as a PNG file named `name`.png into `dir`.
 PathOrError write_icon(const TrayIconImage& icon, const std::string& dir, const std::string& name) {
     if (icon.width <= 0 || icon.height <= 0 ||
         icon.rgba.size() != static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height) * 4) {
-        return failure("the icon image is not RGBA pixels of its size");
+        return PathOrError{{}, "the icon image is not RGBA pixels of its size"};
     }
-    // The pixbuf only borrows the pixels for the encoding below.
-    auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                 icon.height, icon.width * 4, nullptr, nullptr));
-    if (!pixbuf) return failure("cannot read the icon image");
-
-    gchar* raw_png = nullptr;
-    gsize png_size = 0;
-    GError* raw_error = nullptr;
-    gdk_pixbuf_save_to_buffer(pixbuf.get(), &raw_png, &png_size, "png", &raw_error, nullptr);
-    GCharPtr png(raw_png);
-    GErrorPtr error(raw_error);
-    if (error) return failure(std::string("cannot encode the icon: ") + error->message);
-
-    GCharPtr path(g_build_filename(dir.c_str(), (name + ".png").c_str(), nullptr));
-    raw_error = nullptr;
-    g_file_set_contents_full(path.get(), png.get(), static_cast<gssize>(png_size), G_FILE_SET_CONTENTS_CONSISTENT,
-                             0600, &raw_error);
-    error.reset(raw_error);
-    if (error) return failure(std::string("cannot write the icon: ") + error->message);
-    return PathOrError{path.get(), {}};
+    // The pixbuf only borrows the pixels for the encoding.
+    auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                                 icon.width * 4, nullptr, nullptr));
+    if (!pixbuf) return PathOrError{{}, "cannot read the icon image"};
+    return write_icon_png(pixbuf.get(), dir, name);
 }
 
 }  // namespace
@@ -162,9 +125,9 @@ Tray::Tray() : impl_(std::make_unique<Impl>()) {}
 Tray::~Tray() = default;
 
 std::variant<std::unique_ptr<Tray>, std::string> Tray::create(std::string_view id, TrayIconImage icon,
-                                                             std::string_view tooltip,
-                                                             std::span<const TrayMenuItem> items,
-                                                             std::function<void(std::string_view item_id)> on_item) {
+                                                              std::string_view tooltip,
+                                                              std::span<const TrayMenuItem> items,
+                                                              std::function<void(std::string_view item_id)> on_item) {
     // Built into a local tray: on any failure its destructor takes down what
     // exists so far, and no icon stays behind.
     std::unique_ptr<Tray> tray(new Tray());
@@ -201,8 +164,7 @@ std::variant<std::unique_ptr<Tray>, std::string> Tray::create(std::string_view i
     const std::string id_text(id);
     const std::string tooltip_text(tooltip);
     impl.indicator = adopt(app_indicator_new_with_path(id_text.c_str(), icon_name.c_str(),
-                                                       APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                                       dir.path.c_str()));
+                                                       APP_INDICATOR_CATEGORY_APPLICATION_STATUS, dir.path.c_str()));
     if (!impl.indicator) return std::string("cannot create the tray icon");
     // The item format of this library version has no tooltip of its own: the
     // title and the icon's description carry the text.

@@ -1,0 +1,31 @@
+#pragma once
+// Icon files for tray icons. StatusNotifier hosts load an indicator's icon by
+// name from a folder, so the image goes into a PNG file. Both the program's
+// own icon and the icons that pages create are written here, under one rule:
+// the folder is this user's alone (0700) and the file is too (0600).
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <string>
+
+namespace ixel::gtk {
+
+// A path, or the reason there is none.
+struct PathOrError {
+    std::string path;
+    std::string error;
+
+    bool ok() const { return error.empty(); }
+};
+
+// The folder `path`, made private: created with mode 0700 (missing parents
+// too) when it does not exist; an existing one must be a real folder (not a
+// link) owned by this user, and loses any access for others, so no other
+// user can swap an icon file in it.
+PathOrError private_icon_dir(const std::string& path);
+
+// Writes `pixbuf` as `<dir>/<name>.png` with mode 0600. The file is written
+// under a temporary name and renamed, so a planted link is replaced rather
+// than followed. Returns the file's path.
+PathOrError write_icon_png(GdkPixbuf* pixbuf, const std::string& dir, const std::string& name);
+
+}  // namespace ixel::gtk
