@@ -13,6 +13,7 @@
 #include "autostart.hpp"
 #include "bridge.hpp"
 #include "builtins.hpp"
+#include "desktop_session.hpp"
 #include "fatal.hpp"
 #include "global_shortcut.hpp"
 #include "gtk_shell.hpp"
@@ -23,12 +24,15 @@
 #include "ixel/preview.hpp"
 #include "ixel/tray_menu.hpp"
 #include "ixel/window_events.hpp"
+#include "portal_shortcut.hpp"
 #include "tray.hpp"
 #include "web_context.hpp"
 
 namespace ixel {
 
 constexpr std::string_view kShortcut = "Control+Shift+J";
+constexpr std::string_view kPortalShortcutId = "toggle-panel";
+constexpr std::string_view kPortalShortcutDescription = "Show or hide the Ixel panel";
 
 struct Host::Parts {
     AppContext context;
@@ -39,9 +43,13 @@ struct Host::Parts {
     std::unique_ptr<gtk::GlobalShortcuts> shortcuts;
     std::optional<gtk::Autostart> autostart;
     std::unique_ptr<gtk::Tray> tray;
+    std::unique_ptr<gtk::PortalShortcut> portal_shortcut;
+    gtk::PressMerger presses;
 
     std::optional<std::string> create_windows();
     std::optional<std::string> setup();
+    void bind_through_portal();
+    void shortcut_pressed(gtk::PressPath path);
 };
 
 namespace {
@@ -136,10 +144,13 @@ std::optional<std::string> Host::Parts::setup() {
     }
 
     if (shortcuts) {
+        // The X11 grab in every session: it also finds keys that another
+        // program (or a running instance) holds, which ends start-up.
         auto error = shortcuts->register_shortcut(kShortcut, [this](std::string_view, gtk::ShortcutState state) {
-            if (state == gtk::ShortcutState::pressed) toggle_panel(*app);
+            if (state == gtk::ShortcutState::pressed) shortcut_pressed(gtk::PressPath::x11_grab);
         });
         if (error) return error;
+        if (gtk::in_wayland_session()) bind_through_portal();
     }
 
     const AppSettings& settings = *context.settings;
@@ -149,6 +160,27 @@ std::optional<std::string> Host::Parts::setup() {
     if (auto* error = std::get_if<std::string>(&created)) return *error;
     tray = std::move(std::get<std::unique_ptr<gtk::Tray>>(created));
     return std::nullopt;
+}
+
+// The grab sees the keys only while an X11 window has the focus in a Wayland
+// session; the desktop's portal binds them everywhere. Its failures warn and
+// leave the grab as the only path.
+void Host::Parts::bind_through_portal() {
+    const std::string_view shown_as = kTrayMenu.front().accelerator;  // the "show" item
+    gtk::portal::ShortcutSpec spec{std::string(kPortalShortcutId), std::string(kPortalShortcutDescription),
+                                   gtk::portal::preferred_trigger(std::get<gtk::Accelerator>(
+                                       gtk::parse_accelerator(kShortcut))),
+                                   std::string(shown_as)};
+    portal_shortcut = std::make_unique<gtk::PortalShortcut>(
+        std::move(spec),
+        gtk::PortalShortcutHandlers{[this] { shortcut_pressed(gtk::PressPath::portal); },
+                                    [this, shown_as](const std::string& trigger) {
+                                        if (tray) tray->show_trigger(kMenuShow, trigger.empty() ? shown_as : trigger);
+                                    }});
+}
+
+void Host::Parts::shortcut_pressed(gtk::PressPath path) {
+    if (presses.accept(path, gtk::PressMerger::Clock::now())) toggle_panel(*app);
 }
 
 int Host::run() {

@@ -50,8 +50,11 @@ struct Tray::Impl {
     struct Item {
         Impl* tray = nullptr;
         std::string id;
+        std::string label;
         GtkWidget* widget = nullptr;  // owned by the menu
         gulong handler = 0;
+        guint accel_key = 0;  // the accelerator shown, 0 for none
+        GdkModifierType accel_mods{};
     };
 
     std::function<void(std::string_view)> on_item;
@@ -86,35 +89,43 @@ struct Tray::Impl {
         }
     }
 
-    // One plain item. Its accelerator is attached through an accel group that
-    // no window uses: it is only shown (and exported to the tray host as the
-    // item's shortcut); the keys act through the global shortcut.
-    std::optional<std::string> add_item(const TrayMenuItem& entry) {
-        const std::string label(entry.label);
-        GtkWidget* widget = gtk_menu_item_new_with_label(label.c_str());
-        if (!widget) return "cannot create the tray menu item '" + std::string(entry.id) + "'";
-        gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), widget);  // the menu owns it from here
-        if (!entry.accelerator.empty()) {
-            auto parsed = parse_accelerator(entry.accelerator);
-            if (auto* error = std::get_if<std::string>(&parsed)) {
-                return "cannot create the tray menu item '" + std::string(entry.id) + "': " + *error;
-            }
-            guint key = 0;
-            GdkModifierType mods{};
+    // Shows `text` as the item's accelerator, replacing the one shown before;
+    // an error when it is no accelerator GTK knows. The accelerator is
+    // attached through an accel group that no window uses: it is only shown
+    // (and exported to the tray host as the item's shortcut); the keys act
+    // through the global shortcut.
+    std::optional<std::string> show_accelerator(Item& item, std::string_view text) {
+        guint key = 0;
+        GdkModifierType mods{};
+        if (!text.empty()) {
+            auto parsed = parse_accelerator(text);
+            if (auto* error = std::get_if<std::string>(&parsed)) return *error;
             gtk_accelerator_parse(gtk_accelerator_text(std::get<Accelerator>(parsed)).c_str(), &key, &mods);
-            if (key == 0) {
-                return "cannot create the tray menu item '" + std::string(entry.id) + "': unknown key in " +
-                       std::string(entry.accelerator);
-            }
-            gtk_widget_add_accelerator(widget, "activate", accel_group.get(), key, mods, GTK_ACCEL_VISIBLE);
+            if (key == 0) return "unknown key in " + std::string(text);
         }
-        gtk_widget_show(widget);
+        if (item.accel_key != 0) {
+            gtk_widget_remove_accelerator(item.widget, accel_group.get(), item.accel_key, item.accel_mods);
+        }
+        item.accel_key = key;
+        item.accel_mods = mods;
+        if (key != 0) gtk_widget_add_accelerator(item.widget, "activate", accel_group.get(), key, mods, GTK_ACCEL_VISIBLE);
+        return std::nullopt;
+    }
 
+    // One plain item.
+    std::optional<std::string> add_item(const TrayMenuItem& entry) {
         auto item = std::make_unique<Item>();
         item->tray = this;
         item->id = std::string(entry.id);
-        item->widget = widget;
-        item->handler = g_signal_connect(widget, "activate", G_CALLBACK(&Impl::activated), item.get());
+        item->label = std::string(entry.label);
+        item->widget = gtk_menu_item_new_with_label(item->label.c_str());
+        if (!item->widget) return "cannot create the tray menu item '" + item->id + "'";
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), item->widget);  // the menu owns it from here
+        if (auto error = show_accelerator(*item, entry.accelerator)) {
+            return "cannot create the tray menu item '" + item->id + "': " + *error;
+        }
+        gtk_widget_show(item->widget);
+        item->handler = g_signal_connect(item->widget, "activate", G_CALLBACK(&Impl::activated), item.get());
         items.push_back(std::move(item));
         return std::nullopt;
     }
@@ -173,6 +184,20 @@ std::variant<std::unique_ptr<Tray>, std::string> Tray::create(std::string_view i
     app_indicator_set_menu(impl.indicator.get(), impl.menu.get());
     app_indicator_set_status(impl.indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
     return tray;
+}
+
+void Tray::show_trigger(std::string_view item_id, std::string_view trigger) {
+    for (auto& item : impl_->items) {
+        if (item->id != item_id) continue;
+        // A description that reads as an accelerator is shown as one; any
+        // other text (a desktop may describe the trigger in words) goes
+        // beside the label.
+        const bool shown = !trigger.empty() && !impl_->show_accelerator(*item, trigger);
+        if (!shown) impl_->show_accelerator(*item, "");
+        const std::string label = shown || trigger.empty() ? item->label : item->label + " (" + std::string(trigger) + ")";
+        gtk_menu_item_set_label(GTK_MENU_ITEM(item->widget), label.c_str());
+        return;
+    }
 }
 
 }  // namespace ixel::gtk

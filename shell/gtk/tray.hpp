@@ -30,6 +30,11 @@ public:
         std::string_view id, TrayIconImage icon, std::string_view tooltip, std::span<const TrayMenuItem> items,
         std::function<void(std::string_view item_id)> on_item);
 
+    // Shows `trigger` as the keys of the item `item_id`: as its accelerator
+    // when it reads as one ("Ctrl+Shift+J"), else in words after its label;
+    // empty shows neither.
+    void show_trigger(std::string_view item_id, std::string_view trigger);
+
 private:
     Tray();
     struct Impl;

@@ -52,9 +52,9 @@ def log_text(prog):
         return f.read()
 
 
-def check_refused_start(t, what, watcher, name):
+def check_refused_start(t, what, watcher, name, env=None):
     before = len(watcher.items())
-    prog = Program(name=name).start()
+    prog = Program(name=name, env=env).start()
     try:
         code = prog.proc.wait(60)
     except subprocess.TimeoutExpired:
