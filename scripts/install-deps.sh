@@ -22,6 +22,7 @@ runtime_packages=(
 test_packages=(
   xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils wmctrl imagemagick
   dbus dbus-x11 python3-dbus python3-gi gir1.2-webkit2-4.1 xdg-desktop-portal
+  weston xwayland
   clang libclang-rt-14-dev
   desktop-file-utils appstream lintian librsvg2-bin icnsutils
   chromium

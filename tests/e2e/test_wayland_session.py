@@ -1,0 +1,75 @@
+#!/usr/bin/python3
+"""Smoke test of a Wayland session: weston's headless backend with XWayland
+instead of the X server of the test session. The program creates its three
+windows through XWayland, the bubble is mapped, and the tray's Quit ends the
+program with exit status 0 and no engine process left."""
+
+import os
+import re
+import shutil
+import subprocess
+import time
+
+import harness
+import sni
+import xwin
+from harness import Program
+
+SOCKET = "wayland-ixel-test"
+
+
+def start_weston(log_path):
+    """Starts weston headless with XWayland; (process, X display of XWayland)."""
+    log = open(log_path, "wb")
+    proc = subprocess.Popen(["weston", "--backend=headless-backend.so", "--xwayland", f"--socket={SOCKET}",
+                             "--width=1920", "--height=1080", "--idle-time=0"], stdout=log, stderr=log)
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline and proc.poll() is None:
+        with open(log_path, errors="replace") as f:
+            found = re.search(r"xserver listening on display (:\d+)", f.read())
+        if found:
+            return proc, found.group(1)
+        time.sleep(0.1)
+    return proc, None
+
+
+def test(t):
+    missing = [tool for tool in ("weston", "Xwayland") if shutil.which(tool) is None]
+    if missing:
+        harness.skip(f"missing {', '.join(missing)} (scripts/install-deps.sh --test)")
+    weston, display = start_weston(harness.artifact("weston.log"))
+    watcher = sni.start_watcher(os.path.join(os.environ.get("IXEL_E2E_DIR", "/tmp"), "sni-items.txt"))
+    try:
+        if not t.check("weston runs with XWayland", display is not None):
+            return
+        # The X tools of the checks look at XWayland from here on.
+        os.environ["DISPLAY"] = display
+        prog = Program(env={"DISPLAY": display, "WAYLAND_DISPLAY": SOCKET, "XDG_SESSION_TYPE": "wayland"}).start()
+        bubble = xwin.wait_for_role("bubble", timeout=60, pid_=prog.pid)
+        t.check("the bubble is mapped", bubble is not None and xwin.wait_viewable(bubble, 20),
+                f"windows: {xwin.program_windows(prog.pid)}")
+        t.equal("the three windows exist", sorted(xwin.program_windows(prog.pid)), ["bubble", "hud", "panel"])
+
+        item = watcher.wait_item(timeout=40)
+        if not t.check("the tray item is registered", item is not None, f"alive: {prog.alive()}"):
+            return
+        service, path = item
+        menu = str(sni.item_properties(service, path).get("Menu"))
+        quit_id = next((n["id"] for n in sni.menu_layout(service, menu) if n["props"].get("label") == "Quit"), None)
+        tree = prog.tree()
+        sni.click(service, menu, quit_id)
+        try:
+            code = prog.proc.wait(20)
+        except subprocess.TimeoutExpired:
+            code = None
+        t.equal("Quit ends the program with exit status 0", code, 0)
+        t.check("no engine process outlives it", xwin.wait_for(
+            lambda: not [p for p in tree if harness.proc_stat(p) is not None], 10), tree)
+    finally:
+        watcher.stop()
+        weston.terminate()
+        weston.wait(10)
+
+
+if __name__ == "__main__":
+    harness.run(test)
