@@ -42,11 +42,17 @@ def wait_show_item(service, path, predicate, timeout=10):
     return show_item(service, path)
 
 
-def check_grab_toggles(t, prog, what):
+def check_portal_failure(t, prog, what, reason, timeout=30):
+    """After a failure of the portal: one warning naming `reason`, the X11
+    grab still toggles, the program stays up and warns no more."""
+    t.check(f"{what}: one warning naming it", xwin.wait_for(lambda: len(warnings(prog)) == 1, timeout)
+            and reason in warnings(prog)[0], log_text(prog)[-2000:])
     xwin.key("ctrl+shift+j")
     t.check(f"{what}: the X11 grab still brings the panel up", wait_panel(prog.pid, True))
     xwin.key("ctrl+shift+j")
     t.check(f"{what}: and puts it away", wait_panel(prog.pid, False))
+    t.check(f"{what}: the program stays up", prog.alive())
+    t.equal(f"{what}: still one warning", len(warnings(prog)), 1)
 
 
 def start(t, watcher, name):
@@ -101,21 +107,13 @@ def test(t):
         # No GlobalShortcuts backend: the session bus starts Debian's portal
         # on demand, which then has no such interface.
         prog, _ = start(t, watcher, "no-interface")
-        t.check("no interface: one warning naming it", xwin.wait_for(lambda: len(warnings(prog)) == 1, 40)
-                and "no GlobalShortcuts interface" in warnings(prog)[0], log_text(prog)[-2000:])
-        check_grab_toggles(t, prog, "no interface")
-        t.check("no interface: the program stays up", prog.alive())
-        t.equal("no interface: still one warning", len(warnings(prog)), 1)
+        check_portal_failure(t, prog, "no interface", "no GlobalShortcuts interface", timeout=40)
         prog.stop()
 
         portal = Portal(os.path.join(folder, "refuse"), mode="refuse", log=harness.artifact("portal-refuse.log"))
         try:
             prog, _ = start(t, watcher, "refused")
-            t.check("refused: one warning naming it", xwin.wait_for(lambda: len(warnings(prog)) == 1, 30)
-                    and "refused to bind" in warnings(prog)[0], log_text(prog)[-2000:])
-            check_grab_toggles(t, prog, "refused")
-            t.check("refused: the program stays up", prog.alive())
-            t.equal("refused: still one warning", len(warnings(prog)), 1)
+            check_portal_failure(t, prog, "refused", "refused to bind")
             prog.stop()
         finally:
             portal.stop()
@@ -129,10 +127,7 @@ def test(t):
             t.equal("the second instance never reached the portal", len(portal.calls("CreateSession")), 1)
 
             t.equal("the desktop closes the session", portal.close_all(), 1)
-            t.check("closed: one warning naming it", xwin.wait_for(lambda: len(warnings(prog)) == 1, 10)
-                    and "closed the shortcut session" in warnings(prog)[0], warnings(prog))
-            check_grab_toggles(t, prog, "closed")
-            t.check("closed: the program stays up", prog.alive())
+            check_portal_failure(t, prog, "closed", "closed the shortcut session", timeout=10)
             prog.stop()
         finally:
             portal.stop()
