@@ -170,7 +170,7 @@ void Host::Parts::bind_through_portal() {
     gtk::portal::ShortcutSpec spec{std::string(kPortalShortcutId), std::string(kPortalShortcutDescription),
                                    gtk::portal::preferred_trigger(std::get<gtk::Accelerator>(
                                        gtk::parse_accelerator(kShortcut))),
-                                   std::string(shown_as)};
+                                   std::string(shown_as), std::string(context.settings->identifier)};
     portal_shortcut = std::make_unique<gtk::PortalShortcut>(
         std::move(spec),
         gtk::PortalShortcutHandlers{[this] { shortcut_pressed(gtk::PressPath::portal); },

@@ -87,7 +87,19 @@ void ShortcutClient::fail(std::string reason) {
 
 std::optional<std::string> ShortcutClient::take_warning() { return std::exchange(warning_, std::nullopt); }
 
-CreateSessionCall ShortcutClient::start() {
+NextCall ShortcutClient::start() {
+    if (stage_ != Stage::idle) return std::monostate{};
+    if (shortcut_.app_id.empty()) return create_session();
+    stage_ = Stage::registering;
+    return RegisterCall{shortcut_.app_id};
+}
+
+NextCall ShortcutClient::registered() {
+    if (stage_ != Stage::registering) return std::monostate{};
+    return create_session();
+}
+
+CreateSessionCall ShortcutClient::create_session() {
     CreateSessionCall call{next_token(), next_token(), {}};
     call.request = pending_request_ = request_path(unique_name_, call.handle_token);
     stage_ = Stage::creating_session;

@@ -19,6 +19,7 @@ inline constexpr std::string_view kObjectPath = "/org/freedesktop/portal/desktop
 inline constexpr std::string_view kShortcutsInterface = "org.freedesktop.portal.GlobalShortcuts";
 inline constexpr std::string_view kRequestInterface = "org.freedesktop.portal.Request";
 inline constexpr std::string_view kSessionInterface = "org.freedesktop.portal.Session";
+inline constexpr std::string_view kRegistryInterface = "org.freedesktop.host.portal.Registry";
 
 // The shortcut's trigger in the notation of the freedesktop shortcuts
 // specification: "CTRL+SHIFT+j".
@@ -45,10 +46,16 @@ struct ShortcutSpec {
     std::string description;        // what the shortcut does, for the desktop's dialog
     std::string preferred_trigger;  // shortcuts-specification notation
     std::string shown_as;           // as the program writes it: "Ctrl+Shift+J"
+    std::string app_id;             // the desktop file's name without ".desktop"; empty for none
 };
 
 // The next method call to make on the portal; `request` is the path at
-// which its Response is expected.
+// which its Response is expected. Register names the program to portals
+// that tell programs outside a sandbox apart by their connection; its
+// outcome does not matter (older portals lack the interface).
+struct RegisterCall {
+    std::string app_id;
+};
 struct CreateSessionCall {
     std::string handle_token;
     std::string session_handle_token;
@@ -59,14 +66,14 @@ struct BindShortcutsCall {
     std::string handle_token;
     std::string request;
 };
-using NextCall = std::variant<std::monostate, CreateSessionCall, BindShortcutsCall>;
+using NextCall = std::variant<std::monostate, RegisterCall, CreateSessionCall, BindShortcutsCall>;
 
 // One global-shortcut session with the portal, from its creation until the
 // program ends or the desktop closes it. Failures end the client with one
 // warning; afterwards every input is ignored.
 class ShortcutClient {
 public:
-    enum class Stage { idle, creating_session, binding, bound, ended };
+    enum class Stage { idle, registering, creating_session, binding, bound, ended };
 
     // `unique_name`: this connection's name on the session bus; tokens are
     // made from `token_stem` (letters, digits and '_').
@@ -74,8 +81,12 @@ public:
 
     Stage stage() const { return stage_; }
 
-    // The first call: CreateSession.
-    CreateSessionCall start();
+    // The first call: Register when the shortcut has an app id, else
+    // CreateSession.
+    NextCall start();
+
+    // Register was answered, with success or an error: CreateSession.
+    NextCall registered();
 
     // The call whose Response was expected at `request` failed with a D-Bus
     // error (`error_name` as "org.freedesktop.DBus.Error.ServiceUnknown",
@@ -108,6 +119,7 @@ public:
 
 private:
     std::string next_token();
+    CreateSessionCall create_session();
     void fail(std::string reason);
 
     std::string unique_name_;

@@ -102,32 +102,42 @@ struct PortalShortcut::Impl {
                 bus.get(), str(portal::kBusName).c_str(), str(subscription.interface).c_str(), subscription.member,
                 nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, &Impl::signal, this, nullptr));
         }
-        const portal::CreateSessionCall create = client->start();
-        call("CreateSession",
-             g_variant_new("(@a{sv})", vardict({{"handle_token", g_variant_new_string(create.handle_token.c_str())},
-                                                {"session_handle_token",
-                                                 g_variant_new_string(create.session_handle_token.c_str())}})),
-             create.request);
+        make(client->start());
     }
 
-    void bind(const portal::BindShortcutsCall& bind) {
-        GVariantBuilder shortcuts;
-        g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
-        g_variant_builder_add(&shortcuts, "(s@a{sv})", spec.id.c_str(),
-                              vardict({{"description", g_variant_new_string(spec.description.c_str())},
-                                       {"preferred_trigger", g_variant_new_string(spec.preferred_trigger.c_str())}}));
-        call("BindShortcuts",
-             g_variant_new("(oa(sa{sv})s@a{sv})", bind.session_handle.c_str(), &shortcuts, "",
-                           vardict({{"handle_token", g_variant_new_string(bind.handle_token.c_str())}})),
-             bind.request);
+    // Makes the call the client asks for next.
+    void make(const portal::NextCall& next) {
+        if (const auto* registration = std::get_if<portal::RegisterCall>(&next)) {
+            call(portal::kRegistryInterface, "Register",
+                 g_variant_new("(s@a{sv})", registration->app_id.c_str(), vardict({})), nullptr, {});
+        } else if (const auto* create = std::get_if<portal::CreateSessionCall>(&next)) {
+            call(portal::kShortcutsInterface, "CreateSession",
+                 g_variant_new("(@a{sv})",
+                               vardict({{"handle_token", g_variant_new_string(create->handle_token.c_str())},
+                                        {"session_handle_token",
+                                         g_variant_new_string(create->session_handle_token.c_str())}})),
+                 G_VARIANT_TYPE("(o)"), create->request);
+        } else if (const auto* bind = std::get_if<portal::BindShortcutsCall>(&next)) {
+            GVariantBuilder shortcuts;
+            g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
+            g_variant_builder_add(
+                &shortcuts, "(s@a{sv})", spec.id.c_str(),
+                vardict({{"description", g_variant_new_string(spec.description.c_str())},
+                         {"preferred_trigger", g_variant_new_string(spec.preferred_trigger.c_str())}}));
+            call(portal::kShortcutsInterface, "BindShortcuts",
+                 g_variant_new("(oa(sa{sv})s@a{sv})", bind->session_handle.c_str(), &shortcuts, "",
+                               vardict({{"handle_token", g_variant_new_string(bind->handle_token.c_str())}})),
+                 G_VARIANT_TYPE("(o)"), bind->request);
+        }
     }
 
-    // Calls a method of the portal's GlobalShortcuts interface; every one
-    // answers with its request handle.
-    void call(const char* method, GVariant* parameters, std::string request) {
+    // Calls a method of the portal. The calls with a request (`request` not
+    // empty) answer with its handle; Register answers with nothing.
+    void call(std::string_view interface, const char* method, GVariant* parameters, const GVariantType* reply,
+              std::string request) {
         g_dbus_connection_call(bus.get(), str(portal::kBusName).c_str(), str(portal::kObjectPath).c_str(),
-                               str(portal::kShortcutsInterface).c_str(), method, parameters, G_VARIANT_TYPE("(o)"),
-                               G_DBUS_CALL_FLAGS_NONE, -1, cancellable.get(), &Impl::replied,
+                               str(interface).c_str(), method, parameters, reply, G_DBUS_CALL_FLAGS_NONE, -1,
+                               cancellable.get(), &Impl::replied,
                                std::make_unique<PendingCall>(PendingCall{this, std::move(request)}).release());
     }
 
@@ -139,7 +149,9 @@ struct PortalShortcut::Impl {
         // Cancelled only when the object is gone: touch nothing.
         if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
         Impl& self = *pending->self;
-        if (error) {
+        if (pending->request.empty()) {
+            self.make(self.client->registered());  // whatever Register answered
+        } else if (error) {
             GCharPtr name(g_dbus_error_get_remote_error(error.get()));
             g_dbus_error_strip_remote_error(error.get());
             self.client->call_failed(pending->request, name ? name.get() : "", error->message);
@@ -171,8 +183,7 @@ struct PortalShortcut::Impl {
         g_variant_get(parameters, "(u@a{sv})", &code, &raw_results);
         GVariantPtr results(raw_results);
         const auto before = client->stage();
-        const portal::NextCall next = client->response(path, code, read_results(results.get()));
-        if (const auto* bind_call = std::get_if<portal::BindShortcutsCall>(&next)) bind(*bind_call);
+        make(client->response(path, code, read_results(results.get())));
         if (before != client->stage() && client->stage() == portal::ShortcutClient::Stage::bound && handlers.bound) {
             handlers.bound(client->trigger_description());
         }

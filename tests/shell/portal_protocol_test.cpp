@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kUnique = ":1.42";
 constexpr const char* kSession = "/org/freedesktop/portal/desktop/session/1_42/ixel_2";
 
-ShortcutSpec spec() { return {"toggle-panel", "Show or hide the Ixel panel", "CTRL+SHIFT+j", "Ctrl+Shift+J"}; }
+ShortcutSpec spec() { return {"toggle-panel", "Show or hide the Ixel panel", "CTRL+SHIFT+j", "Ctrl+Shift+J", ""}; }
 
 ResponseResults created(std::string handle = kSession) { return {handle, std::nullopt}; }
 
@@ -28,14 +28,14 @@ struct Binding {
     BindShortcutsCall call;
 
     Binding() {
-        const CreateSessionCall create = client.start();
+        const auto create = std::get<CreateSessionCall>(client.start());
         call = std::get<BindShortcutsCall>(client.response(create.request, 0, created()));
     }
 };
 
 TEST(PortalProtocolTest, CreatesTheSessionThenBindsTheShortcutAndTakesItsPresses) {
     ShortcutClient client(kUnique, spec(), "ixel");
-    const CreateSessionCall create = client.start();
+    const auto create = std::get<CreateSessionCall>(client.start());
     EXPECT_EQ(create.handle_token, "ixel_1");
     EXPECT_EQ(create.session_handle_token, "ixel_2");
     EXPECT_EQ(create.request, "/org/freedesktop/portal/desktop/request/1_42/ixel_1");
@@ -64,9 +64,23 @@ TEST(PortalProtocolTest, CreatesTheSessionThenBindsTheShortcutAndTakesItsPresses
     EXPECT_EQ(client.trigger_description(), "Ctrl+Alt+K");
 }
 
+TEST(PortalProtocolTest, RegistersTheAppIdBeforeTheSessionWhenItHasOne) {
+    ShortcutSpec named = spec();
+    named.app_id = "com.velmor.ixel.desktop";
+    ShortcutClient client(kUnique, named, "ixel");
+    const NextCall first = client.start();
+    ASSERT_TRUE(std::holds_alternative<RegisterCall>(first));
+    EXPECT_EQ(std::get<RegisterCall>(first).app_id, "com.velmor.ixel.desktop");
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(client.start())) << "started once";
+    const NextCall second = client.registered();
+    ASSERT_TRUE(std::holds_alternative<CreateSessionCall>(second));
+    EXPECT_EQ(std::get<CreateSessionCall>(second).request, "/org/freedesktop/portal/desktop/request/1_42/ixel_1");
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(client.registered()));
+}
+
 TEST(PortalProtocolTest, FollowsARequestHandleOtherThanTheExpectedOne) {
     ShortcutClient client(kUnique, spec(), "ixel");
-    const CreateSessionCall create = client.start();
+    const auto create = std::get<CreateSessionCall>(client.start());
     const std::string returned = "/org/freedesktop/portal/desktop/request/1_42/legacy";
     client.request_handle(create.request, returned);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(client.response(create.request, 0, created())));
@@ -86,14 +100,14 @@ TEST(PortalProtocolTest, EachFailureEndsTheClientWithOneWarning) {
     const auto create_error = [](const char* error) {
         return [error](Binding& b) {
             b.client = ShortcutClient(kUnique, spec(), "ixel");
-            const CreateSessionCall create = b.client.start();
+            const auto create = std::get<CreateSessionCall>(b.client.start());
             b.client.call_failed(create.request, error, "the message");
         };
     };
     const auto create_response = [](std::uint32_t code) {
         return [code](Binding& b) {
             b.client = ShortcutClient(kUnique, spec(), "ixel");
-            b.client.response(b.client.start().request, code, {});
+            b.client.response(std::get<CreateSessionCall>(b.client.start()).request, code, {});
         };
     };
     const FailureCase cases[] = {
