@@ -110,11 +110,12 @@ std::unique_ptr<Host> HostBuilder::build(const AppContext& context) const {
     }
     gtk::BuiltinContext builtin_context{*parts->shell, parts->shortcuts.get(),
                                         parts->autostart ? &*parts->autostart : nullptr, settings,
-                                        [raw](WebKitWebView* view, std::string_view event, const std::string& payload) {
-                                            if (raw->bridge) raw->bridge->emit_to_page(view, event, payload);
+                                        [raw](PageId page, std::string_view event, const std::string& payload) {
+                                            if (raw->bridge) raw->bridge->emit_to_page(page, event, payload);
                                         }};
+    gtk::Builtins builtins = gtk::make_builtins(builtin_context);
     parts->bridge = std::make_unique<gtk::Bridge>(*parts->shell, parts->context.access, std::move(commands),
-                                                  gtk::make_builtin_handler(builtin_context));
+                                                  std::move(builtins.call), std::move(builtins.page_ended));
     return std::unique_ptr<Host>(new Host(std::move(parts)));
 }
 

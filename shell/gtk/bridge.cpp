@@ -73,8 +73,8 @@ struct Bridge::Impl {
         PageId page = 0;
     };
 
-    Impl(GtkShell& s, const AccessTable& a, CommandHandler c, BuiltinHandler b)
-        : shell(s), access(a), commands(std::move(c)), builtins(std::move(b)) {}
+    Impl(GtkShell& s, const AccessTable& a, CommandHandler c, BuiltinHandler b, PageEndedHandler e)
+        : shell(s), access(a), commands(std::move(c)), builtins(std::move(b)), page_ended(std::move(e)) {}
 
     ~Impl() {
         for (auto& [view, record] : views) {
@@ -89,6 +89,7 @@ struct Bridge::Impl {
     const AccessTable& access;
     CommandHandler commands;
     BuiltinHandler builtins;
+    PageEndedHandler page_ended;
     EventHub hub;
     std::map<WebKitWebView*, std::unique_ptr<View>> views;
     std::map<PageId, View*> pages;
@@ -98,23 +99,28 @@ struct Bridge::Impl {
     // A new document replaced the view's page (or its process died): the
     // old page's subscriptions go, the next messages belong to a new page.
     void start_page(View& record) {
-        if (record.page != 0) {
-            hub.remove_page(record.page);
-            pages.erase(record.page);
-        }
+        const PageId ended = record.page;
         record.page = next_page++;
         pages[record.page] = &record;
+        if (ended != 0) end_page(ended);
     }
 
     void forget(WebKitWebView* view) {
         auto it = views.find(view);
         if (it == views.end()) return;
         View* record = it->second.get();
-        hub.remove_page(record->page);
-        pages.erase(record->page);
+        const PageId ended = record->page;
         g_signal_handlers_disconnect_by_data(view, record);
         g_signal_handlers_disconnect_by_data(record->manager.get(), record);
         views.erase(it);
+        end_page(ended);
+    }
+
+    // The page's subscriptions go, and whoever keeps things for it is told.
+    void end_page(PageId page) {
+        hub.remove_page(page);
+        pages.erase(page);
+        if (page_ended) page_ended(page);
     }
 
     void handle(View& record, JSCValue* message, WebKitScriptMessageReply* reply) {
@@ -138,8 +144,8 @@ struct Bridge::Impl {
             }
             OperationRunner run_operation;
             if (builtins) {
-                run_operation = [this, &label, view](std::string_view operation, const nlohmann::json& args) {
-                    return builtins(operation, args, label, view);
+                run_operation = [this, &label, view, page](std::string_view operation, const nlohmann::json& args) {
+                    return builtins(operation, args, PageCaller{label, page, view});
                 };
             }
             result = route_request(hub, access, BridgeCaller{page, label, origin}, *request, run_command, run_operation);
@@ -183,8 +189,9 @@ struct Bridge::Impl {
     }
 };
 
-Bridge::Bridge(GtkShell& shell, const AccessTable& access, CommandHandler commands, BuiltinHandler builtins)
-    : impl_(std::make_unique<Impl>(shell, access, std::move(commands), std::move(builtins))) {}
+Bridge::Bridge(GtkShell& shell, const AccessTable& access, CommandHandler commands, BuiltinHandler builtins,
+               PageEndedHandler page_ended)
+    : impl_(std::make_unique<Impl>(shell, access, std::move(commands), std::move(builtins), std::move(page_ended))) {}
 
 Bridge::~Bridge() = default;
 
@@ -240,13 +247,12 @@ void Bridge::broadcast(std::string_view event, const std::string& payload_json) 
     impl_->deliver(fan_out(impl_->hub, event, std::nullopt, *payload));
 }
 
-void Bridge::emit_to_page(WebKitWebView* view, std::string_view event, const std::string& payload_json) {
-    const auto record = impl_->views.find(view);
-    if (record == impl_->views.end()) return;
+void Bridge::emit_to_page(PageId page, std::string_view event, const std::string& payload_json) {
+    if (!impl_->pages.contains(page)) return;
     const auto payload = parse_payload_text(payload_json);
     if (!payload) return;
     EventFanOut events = fan_out(impl_->hub, event, std::nullopt, *payload);
-    std::erase_if(events.pages, [page = record->second->page](const PageEventMessage& m) { return m.page != page; });
+    std::erase_if(events.pages, [page](const PageEventMessage& m) { return m.page != page; });
     events.host.clear();
     impl_->deliver(events);
 }

@@ -56,15 +56,17 @@ std::vector<std::string_view> builtin_operation_ids() {
     return ids;
 }
 
-BuiltinHandler make_builtin_handler(BuiltinContext context) {
+Builtins make_builtins(BuiltinContext context) {
     auto state = std::make_shared<BuiltinState>(context);
     state->self = state;
-    return [state](std::string_view operation, const json& args, std::string_view caller,
-                   WebKitWebView* view) -> std::optional<BridgeReply> {
+    BuiltinHandler call = [state](std::string_view operation, const json& args,
+                                  const PageCaller& caller) -> std::optional<BridgeReply> {
         static const json kNoArguments = json::object();
-        const Call call{operation, args.is_object() ? args : kNoArguments, caller, view};
-        return run(*state, call);
+        return run(*state, Call{operation, args.is_object() ? args : kNoArguments, caller.window_label, caller.page,
+                                caller.view});
     };
+    PageEndedHandler page_ended = [state](PageId page) { release_page(*state, page); };
+    return Builtins{std::move(call), std::move(page_ended)};
 }
 
 }  // namespace ixel::gtk

@@ -18,10 +18,10 @@ class GtkShell;
 class GlobalShortcuts;
 class Autostart;
 
-// Delivers an event to the listeners of the page now shown in `view` only
-// (not to other pages, not to host listeners). Menu clicks, shortcut presses
-// and application events reach the page that asked for them this way.
-using PageEventSink = std::function<void(WebKitWebView* view, std::string_view event, const std::string& payload_json)>;
+// Delivers an event to the listeners of one page only (not to other pages,
+// not to host listeners). Menu clicks, shortcut presses and application
+// events reach the page that asked for them this way.
+using PageEventSink = std::function<void(PageId page, std::string_view event, const std::string& payload_json)>;
 
 struct BuiltinContext {
     GtkShell& shell;
@@ -32,10 +32,16 @@ struct BuiltinContext {
     PageEventSink page_events = {};
 };
 
-// The handler keeps per-page state (handles of images, menus, tray icons)
-// and follows the pages' navigations itself. Main thread only. The context
-// must outlive the handler.
-BuiltinHandler make_builtin_handler(BuiltinContext context);
+// The built-in operations, for the bridge: it calls `call` with each page's
+// operations and `page_ended` when a page ends. They keep per-page state
+// (handles of images, menus, tray icons, shortcuts) by the bridge's page id,
+// and a page's state goes when it ends. Main thread only. The context must
+// outlive them.
+struct Builtins {
+    BuiltinHandler call;
+    PageEndedHandler page_ended;
+};
+Builtins make_builtins(BuiltinContext context);
 
 // The identifiers the handler answers, as the group files list them (a
 // duplicate would appear twice). The event operations are not among them:

@@ -18,14 +18,14 @@ void on_theme_setting(GObject*, GParamSpec*, gpointer data) {
     if (theme == state->last_theme) return;
     state->last_theme = theme;
     // Collected first, so that sending cannot disturb the iteration.
-    std::vector<std::tuple<WebKitWebView*, std::uint64_t, std::uint64_t>> targets;
-    for (auto& [view, page] : state->pages) {
+    std::vector<std::pair<PageId, std::uint64_t>> targets;
+    for (auto& [id, page] : state->pages) {
         for (auto& [listener, event] : page.app_listeners) {
-            if (event == "theme-changed") targets.emplace_back(view, page.serial, listener);
+            if (event == "theme-changed") targets.emplace_back(id, listener);
         }
     }
-    for (auto& [view, serial, listener] : targets) {
-        send_to_page(*state, view, serial, kAppEventName,
+    for (auto& [page, listener] : targets) {
+        send_to_page(*state, page, kAppEventName,
                      {{"listener", listener}, {"event", "theme-changed"}, {"theme", theme}});
     }
 }
@@ -68,7 +68,7 @@ BridgeReply register_listener(BuiltinState& state, const Call& call) {
     bool known = false;
     for (std::string_view name : kAppEvents) known = known || name == event;
     if (!known) throw args::BadArgument("event", "expected one of: theme-changed");
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     if (page.app_listeners.size() >= kMaxHandlesPerPage) throw args::CallFailed("too many listeners");
     watch_theme(state);
     const std::uint64_t listener = state.next_listener++;
@@ -78,7 +78,7 @@ BridgeReply register_listener(BuiltinState& state, const Call& call) {
 
 BridgeReply remove_listener(BuiltinState& state, const Call& call) {
     const std::uint64_t listener = args::id(call.args, "listener");
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     if (page.app_listeners.erase(listener) == 0) throw args::CallFailed("unknown listener " + std::to_string(listener));
     return reply();
 }

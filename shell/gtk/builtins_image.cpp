@@ -62,7 +62,7 @@ GObjectPtr<GdkPixbuf> decode(const std::uint8_t* data, std::size_t size) {
 }
 
 Handle keep(BuiltinState& state, const Call& call, GObjectPtr<GdkPixbuf> pixbuf) {
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     return add_handle(state, page, make_image(std::move(pixbuf)));
 }
 
@@ -117,7 +117,7 @@ BridgeReply from_path(BuiltinState& state, const Call& call) {
 
 std::shared_ptr<Image> image_arg(BuiltinState& state, const Call& call) {
     const Handle handle = args::id(call.args, "image");
-    return find_handle<Image>(page_of(state, call.view), handle, "an image");
+    return find_handle<Image>(page_of(state, call), handle, "an image");
 }
 
 json size_of(GdkPixbuf* pixbuf) {

@@ -122,14 +122,14 @@ void on_item_activate(GtkMenuItem* widget, gpointer data) {
         queue_menus_redraw(*state);
     }
     if (!node->editing_command.empty()) {
-        if (live_page(*state, node->owner, node->owner_page)) {
-            webkit_web_view_execute_editing_command(node->owner, node->editing_command.c_str());
+        if (PageState* owner = live_page(*state, node->owner)) {
+            webkit_web_view_execute_editing_command(owner->view, node->editing_command.c_str());
         }
         return;
     }
     json payload{{"handle", node->handle ? json(node->handle) : json(nullptr)}, {"id", node->id}};
     if (node->kind == Kind::check) payload["checked"] = node->checked;
-    send_to_page(*state, node->owner, node->owner_page, kMenuEvent, payload);
+    send_to_page(*state, node->owner, kMenuEvent, payload);
 }
 
 GtkWidget* draw_item(BuiltinState& state, const NodePtr& node, int& budget);
@@ -237,9 +237,9 @@ void set_window_menu(BuiltinState& state, const Call& call, const std::string& l
         remove_window_menu(state, label);
         return;
     }
+    page_of(state, call);  // the bar goes when the page ends
     WindowMenu& entry = state.window_menus[label];
-    entry.owner = call.view;
-    entry.owner_page = page_of(state, call.view).serial;
+    entry.owner = call.page;
     entry.menu = std::move(menu);
     draw_bar(state, label, entry);
 }
@@ -302,11 +302,10 @@ void popup(BuiltinState& state, const Call& call, const NodePtr& menu) {
 
 // --- creating ----------------------------------------------------------------------
 
-NodePtr new_node(PageState& page, const Call& call, Kind kind) {
+NodePtr new_node(const Call& call, Kind kind) {
     auto node = std::make_shared<MenuNode>();
     node->kind = kind;
-    node->owner = call.view;
-    node->owner_page = page.serial;
+    node->owner = call.page;
     return node;
 }
 
@@ -325,14 +324,14 @@ std::optional<Accelerator> accelerator_arg(const json& arguments) {
 }
 
 Handle create(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     const std::string kind_text = args::optional_text(call.args, "kind").value_or("menu");
     const KindName* kind = nullptr;
     for (const KindName& k : kKinds) {
         if (k.name == kind_text) kind = &k;
     }
     if (!kind) throw args::BadArgument("kind", "expected one of menu, item, check, separator, submenu");
-    auto node = new_node(page, call, kind->kind);
+    auto node = new_node(call, kind->kind);
     node->id = args::optional_text(call.args, "id").value_or("");
     node->text = args::optional_text(call.args, "text").value_or("");
     node->enabled = args::optional_boolean(call.args, "enabled").value_or(true);
@@ -364,17 +363,17 @@ Handle create_default(BuiltinState& state, const Call& call) {
         {"paste", "Paste", "Control+V", WEBKIT_EDITING_COMMAND_PASTE},
         {"select-all", "Select All", "Control+A", WEBKIT_EDITING_COMMAND_SELECT_ALL},
     };
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     const std::size_t needed = std::size(kEdit) + 2;
     if (page.handles.size() + needed > kMaxHandlesPerPage) {
         throw args::CallFailed("the page holds too many objects; release some with resources.close");
     }
-    auto menu = new_node(page, call, Kind::menu);
-    auto edit = new_node(page, call, Kind::submenu);
+    auto menu = new_node(call, Kind::menu);
+    auto edit = new_node(call, Kind::submenu);
     edit->id = "edit";
     edit->text = "Edit";
     for (const Entry& entry : kEdit) {
-        auto item = new_node(page, call, entry.command ? Kind::item : Kind::separator);
+        auto item = new_node(call, entry.command ? Kind::item : Kind::separator);
         item->id = entry.id;
         item->text = entry.text;
         if (entry.accelerator) item->accelerator = std::get<Accelerator>(parse_accelerator(entry.accelerator));
@@ -399,7 +398,7 @@ using CallRef = const Call&;
 // Inserts the `items` argument into the `menu` argument at `at(menu)`.
 template <typename Position>
 BridgeReply add_items(BuiltinState& state, const Call& call, Position at) {
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     auto menu = menu_arg(page, call.args, "menu");
     const std::size_t position = at(*menu, call.args);
     auto items = items_for(page, menu, call.args);
@@ -409,7 +408,7 @@ BridgeReply add_items(BuiltinState& state, const Call& call, Position at) {
 }
 
 BridgeReply remove(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     auto menu = menu_arg(page, call.args, "menu");
     auto item = item_arg(page, call.args, "item");
     auto it = std::find(menu->children.begin(), menu->children.end(), item);
@@ -420,7 +419,7 @@ BridgeReply remove(BuiltinState& state, const Call& call) {
 }
 
 BridgeReply remove_at(BuiltinState& state, const Call& call) {
-    auto menu = menu_arg(page_of(state, call.view), call.args, "menu");
+    auto menu = menu_arg(page_of(state, call), call.args, "menu");
     if (menu->children.empty()) throw args::CallFailed("the menu is empty");
     const std::size_t at = position_arg(call.args, menu->children.size() - 1);
     menu->children.erase(menu->children.begin() + static_cast<std::ptrdiff_t>(at));
@@ -429,13 +428,13 @@ BridgeReply remove_at(BuiltinState& state, const Call& call) {
 }
 
 BridgeReply get(BuiltinState& state, const Call& call) {
-    auto menu = menu_arg(page_of(state, call.view), call.args, "menu");
+    auto menu = menu_arg(page_of(state, call), call.args, "menu");
     const MenuNode* found = find_by_id(*menu, args::text(call.args, "id"));
     return reply(found && found->handle ? json(found->handle) : json(nullptr));
 }
 
 BridgeReply items(BuiltinState& state, const Call& call) {
-    auto menu = menu_arg(page_of(state, call.view), call.args, "menu");
+    auto menu = menu_arg(page_of(state, call), call.args, "menu");
     json list = json::array();
     for (const NodePtr& child : menu->children) list.push_back(describe(*child));
     return reply(std::move(list));
@@ -443,14 +442,14 @@ BridgeReply items(BuiltinState& state, const Call& call) {
 
 // The `item` argument, for an operation that changes it.
 NodePtr changeable_item(BuiltinState& state, const Call& call) {
-    auto item = item_arg(page_of(state, call.view), call.args, "item");
+    auto item = item_arg(page_of(state, call), call.args, "item");
     if (item->kind == Kind::separator) throw args::CallFailed("a separator has no text, state, accelerator or icon");
     return item;
 }
 
 // The `item` argument, which must be a check item.
 NodePtr check_item(BuiltinState& state, const Call& call) {
-    auto item = item_arg(page_of(state, call.view), call.args, "item");
+    auto item = item_arg(page_of(state, call), call.args, "item");
     if (item->kind != Kind::check) throw args::CallFailed("the item is not a check item");
     return item;
 }
@@ -461,7 +460,7 @@ BridgeReply changed(BuiltinState& state) {
 }
 
 BridgeReply set_icon(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     auto item = changeable_item(state, call);
     std::shared_ptr<Image> icon;
     if (auto handle = args::id_or_null(call.args, "icon")) icon = find_handle<Image>(page, *handle, "an image");
@@ -471,7 +470,7 @@ BridgeReply set_icon(BuiltinState& state, const Call& call) {
 
 // The `menu` argument, or none for null / absent.
 NodePtr menu_or_null(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     if (!args::id_or_null(call.args, "menu")) return nullptr;
     return menu_arg(page, call.args, "menu");
 }
@@ -501,7 +500,7 @@ BridgeReply set_as_app_menu(BuiltinState& state, const Call& call) {
 // Roles of a global menu bar this desktop does not have: the handle is
 // checked, nothing else happens.
 BridgeReply global_menu_role(BuiltinState& state, const Call& call) {
-    menu_arg(page_of(state, call.view), call.args, "menu");
+    menu_arg(page_of(state, call), call.args, "menu");
     return reply();
 }
 
@@ -527,7 +526,7 @@ constexpr OperationEntry kOperations[] = {
     {"menu.get", get},
     {"menu.items", items},
     {"menu.text",
-     [](State& state, CallRef call) { return reply(item_arg(page_of(state, call.view), call.args, "item")->text); }},
+     [](State& state, CallRef call) { return reply(item_arg(page_of(state, call), call.args, "item")->text); }},
     {"menu.set_text",
      [](State& state, CallRef call) {
          auto item = changeable_item(state, call);
@@ -535,7 +534,7 @@ constexpr OperationEntry kOperations[] = {
          return changed(state);
      }},
     {"menu.is_enabled",
-     [](State& state, CallRef call) { return reply(item_arg(page_of(state, call.view), call.args, "item")->enabled); }},
+     [](State& state, CallRef call) { return reply(item_arg(page_of(state, call), call.args, "item")->enabled); }},
     {"menu.set_enabled",
      [](State& state, CallRef call) {
          auto item = changeable_item(state, call);
@@ -558,7 +557,7 @@ constexpr OperationEntry kOperations[] = {
     {"menu.set_icon", set_icon},
     {"menu.popup",
      [](State& state, CallRef call) {
-         popup(state, call, menu_arg(page_of(state, call.view), call.args, "menu"));
+         popup(state, call, menu_arg(page_of(state, call), call.args, "menu"));
          return reply();
      }},
     {"menu.set_as_app_menu", set_as_app_menu},
@@ -597,10 +596,10 @@ void queue_menus_redraw(BuiltinState& state) {
         [](gpointer data) { delete static_cast<std::weak_ptr<BuiltinState>*>(data); });
 }
 
-void release_page_window_menus(BuiltinState& state, WebKitWebView* view, std::uint64_t page_serial) {
+void release_page_window_menus(BuiltinState& state, PageId page) {
     std::vector<std::string> labels;
     for (auto& [label, entry] : state.window_menus) {
-        if (entry.owner == view && entry.owner_page == page_serial) labels.push_back(label);
+        if (entry.owner == page) labels.push_back(label);
     }
     for (const std::string& label : labels) remove_window_menu(state, label);
 }

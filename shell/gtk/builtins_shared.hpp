@@ -5,9 +5,10 @@
 // handler. Everything here is used on the main thread only.
 //
 // Pages name their objects by handles: integers that are never reused in a
-// run. A page finds only handles in its own table; the table goes away with
-// the page (navigation, reload, closed window, crashed web process) and with
-// it every object that only the page held.
+// run. Pages are those of the bridge, by its page id. A page finds only
+// handles in its own table; the table goes away when the bridge says the page
+// ended (navigation, reload, closed window, crashed web process), and with it
+// every object that only the page held.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -37,7 +38,8 @@ struct Call {
     std::string_view operation;
     const json& args;
     std::string_view caller;  // label of the caller's window
-    WebKitWebView* view;      // the caller's web view
+    PageId page;              // the calling page, as the bridge numbers it
+    WebKitWebView* view;      // the view that shows it
 };
 
 inline BridgeReply reply(json value = nullptr) { return BridgeReply{true, std::move(value), {}}; }
@@ -71,9 +73,8 @@ struct MenuNode {
     // that editing command on the owner's page.
     std::string editing_command;
 
-    WebKitWebView* owner = nullptr;  // the page that created it ...
-    std::uint64_t owner_page = 0;    // ... and which page of that view
-    Handle handle = 0;               // 0 once the page released it
+    PageId owner = 0;   // the page that created it
+    Handle handle = 0;  // 0 once the page released it
 
     bool holds_items() const { return kind == Kind::menu || kind == Kind::submenu; }
     bool is_item() const { return kind != Kind::menu; }
@@ -85,7 +86,7 @@ using Resource = std::variant<std::shared_ptr<Image>, std::shared_ptr<MenuNode>,
 
 // What one page (one document in a view's top frame) holds.
 struct PageState {
-    std::uint64_t serial = 0;  // unique per page for the run
+    WebKitWebView* view = nullptr;  // the view that shows it
     std::map<Handle, Resource> handles;
     std::size_t image_bytes = 0;
     std::map<std::uint64_t, std::string> app_listeners;  // listener id -> application event
@@ -94,8 +95,7 @@ struct PageState {
 
 // A menu bar that a page put into a window.
 struct WindowMenu {
-    WebKitWebView* owner = nullptr;
-    std::uint64_t owner_page = 0;
+    PageId owner = 0;
     std::shared_ptr<MenuNode> menu;
     GtkWidget* bar = nullptr;  // owned by the window's content box
 };
@@ -106,10 +106,8 @@ struct BuiltinState {
     BuiltinContext context;
     std::weak_ptr<BuiltinState> self;  // for signal handlers that may outlive a call
 
-    std::map<WebKitWebView*, PageState> pages;
-    std::set<WebKitWebView*> watched;  // views whose page changes we follow
+    std::map<PageId, PageState> pages;  // the live pages that called
     Handle next_handle = 1;
-    std::uint64_t next_page_serial = 1;
     std::uint64_t next_listener = 1;
 
     std::map<std::string, WindowMenu, std::less<>> window_menus;  // by window label
@@ -123,9 +121,11 @@ struct BuiltinState {
 // --- pages and handles (builtins_resources.cpp) ---------------------------------
 
 // The caller's page, created on first use.
-PageState& page_of(BuiltinState& state, WebKitWebView* view);
-// The page now shown in `view` if it is still page `serial`.
-PageState* live_page(BuiltinState& state, WebKitWebView* view, std::uint64_t serial);
+PageState& page_of(BuiltinState& state, const Call& call);
+// The page if it has not ended.
+PageState* live_page(BuiltinState& state, PageId page);
+// Releases everything the page holds, once it has ended.
+void release_page(BuiltinState& state, PageId page);
 // Registers a new object of the page; fails when the page holds too many.
 Handle add_handle(BuiltinState& state, PageState& page, Resource resource);
 
@@ -144,13 +144,12 @@ std::shared_ptr<T> find_handle(PageState& page, Handle handle, std::string_view 
 
 // Sends an event to the listeners of one page only; dropped when the page
 // is gone or the bridge gives no way to reach a single page.
-void send_to_page(BuiltinState& state, WebKitWebView* view, std::uint64_t page_serial, std::string_view event,
-                  const json& payload);
+void send_to_page(BuiltinState& state, PageId page, std::string_view event, const json& payload);
 
 // --- group clean-up when a page goes away -----------------------------------------
 
 void release_page_shortcuts(BuiltinState& state, PageState& page);
-void release_page_window_menus(BuiltinState& state, WebKitWebView* view, std::uint64_t page_serial);
+void release_page_window_menus(BuiltinState& state, PageId page);
 
 // --- shared pieces ---------------------------------------------------------------
 

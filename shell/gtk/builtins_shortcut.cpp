@@ -52,7 +52,7 @@ BridgeReply is_registered(BuiltinState& state, const Call& call) {
 BridgeReply register_shortcuts(BuiltinState& state, const Call& call) {
     const std::vector<std::string> wanted = accelerators(call.args);
     GlobalShortcuts& shortcuts = facility(state);
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     for (const std::string& accelerator : wanted) {
         if (shortcuts.is_registered(accelerator)) throw args::CallFailed(accelerator + " is already registered");
     }
@@ -60,12 +60,11 @@ BridgeReply register_shortcuts(BuiltinState& state, const Call& call) {
     std::vector<std::string> done;
     for (const std::string& accelerator : wanted) {
         auto error = shortcuts.register_shortcut(
-            accelerator,
-            [weak = state.self, view = call.view, serial = page.serial](std::string_view name, ShortcutState pressed) {
+            accelerator, [weak = state.self, page_id = call.page](std::string_view name, ShortcutState pressed) {
                 auto owner = weak.lock();
                 if (!owner) return;
                 send_to_page(
-                    *owner, view, serial, kShortcutEvent,
+                    *owner, page_id, kShortcutEvent,
                     {{"accelerator", name}, {"state", pressed == ShortcutState::pressed ? "pressed" : "released"}});
             });
         if (error) {
@@ -81,7 +80,7 @@ BridgeReply register_shortcuts(BuiltinState& state, const Call& call) {
 BridgeReply unregister_shortcuts(BuiltinState& state, const Call& call) {
     const std::vector<std::string> wanted = accelerators(call.args);
     GlobalShortcuts& shortcuts = facility(state);
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     for (const std::string& accelerator : wanted) {
         if (!page.shortcuts.contains(accelerator))
             throw args::CallFailed(accelerator + " was not registered by this page");

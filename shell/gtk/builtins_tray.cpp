@@ -118,7 +118,7 @@ std::pair<Handle, TrayPtr> find_by_id(PageState& page, std::string_view id) {
 }
 
 Handle create(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     auto id = args::optional_text(call.args, "id");
     if (id && find_by_id(page, *id).second)
         throw args::CallFailed("this page has a tray icon with id '" + *id + "' already");
@@ -166,19 +166,19 @@ struct TrayArg {
 };
 
 TrayArg tray_of(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     auto [handle, tray] = tray_arg(page, call.args);
     return {page, handle, std::move(tray)};
 }
 
 BridgeReply get_by_id(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     auto [handle, tray] = find_by_id(page, args::text(call.args, "id"));
     return reply(tray ? json(handle) : json(nullptr));
 }
 
 BridgeReply remove_by_id(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call.view);
+    PageState& page = page_of(state, call);
     auto [handle, tray] = find_by_id(page, args::text(call.args, "id"));
     if (tray) page.handles.erase(handle);
     return reply(tray != nullptr);
@@ -270,7 +270,7 @@ constexpr OperationEntry kOperations[] = {
 }  // namespace
 
 void redraw_tray_menus(BuiltinState& state) {
-    for (auto& [view, page] : state.pages) {
+    for (auto& [id, page] : state.pages) {
         for (auto& [handle, resource] : page.handles) {
             if (auto* tray = std::get_if<TrayPtr>(&resource); tray && (*tray)->menu) draw_menu(state, **tray);
         }

@@ -138,6 +138,8 @@ struct Harness {
     std::vector<Call> commands;
     std::vector<Call> operations;
     std::vector<std::pair<std::string, std::string>> host_events;
+    std::vector<PageId> caller_pages;  // of each operation call
+    std::vector<PageId> ended_pages;
 
     Harness() {
         context = adopt(webkit_web_context_new_ephemeral());
@@ -151,12 +153,14 @@ struct Harness {
                 if (name == "toggle_panel_cmd") return BridgeReply{true, "toggled", {}};
                 return BridgeReply{false, nullptr, "unknown command: " + std::string(name)};
             },
-            [this](std::string_view operation, const json& args, std::string_view window,
-                   WebKitWebView*) -> std::optional<BridgeReply> {
-                operations.push_back({std::string(operation), args, std::string(window)});
+            [this](std::string_view operation, const json& args,
+                   const PageCaller& caller) -> std::optional<BridgeReply> {
+                operations.push_back({std::string(operation), args, std::string(caller.window_label)});
+                caller_pages.push_back(caller.page);
                 if (operation == "window.set_size") return BridgeReply{true, nullptr, {}};
                 return std::nullopt;
-            });
+            },
+            [this](PageId page) { ended_pages.push_back(page); });
         bridge->add_host_listener("ixel-cmd-set-state", [this](std::string_view event, const std::string& payload) {
             host_events.emplace_back(std::string(event), payload);
         });
@@ -203,6 +207,8 @@ protected:
         h().commands.clear();
         h().operations.clear();
         h().host_events.clear();
+        h().caller_pages.clear();
+        h().ended_pages.clear();
     }
     static Harness& h() { return *harness_; }
     static inline Harness* harness_ = nullptr;
@@ -332,6 +338,36 @@ TEST_F(BridgeTest, ANewPageStartsWithoutTheOldPagesListeners) {
               "1");
     h().bridge->broadcast("ixel-state", R"("thinking")");
     EXPECT_TRUE(h().wait_for("bubble", "JSON.stringify(got)", R"("[\"thinking\"]")"));
+}
+
+TEST_F(BridgeTest, APageKeepsOneIdUntilItEndsAndOnlyThatPageHearsItsEvents) {
+    ASSERT_TRUE(h().load("bubble", kPage, "ixel://localhost/bubble.html"));
+    h().ended_pages.clear();  // the view's page before this one
+    const std::string listen = R"(
+        window.got = [];
+        await ixel.listen('ixel-menu', (e) => got.push(e.payload));
+        await ixel.call('window.set_size', {width: 1, height: 1});
+        await ixel.call('window.set_size', {width: 1, height: 1});
+        return 1;)";
+    EXPECT_EQ(h().run("bubble", listen), "1");
+    ASSERT_EQ(h().caller_pages.size(), 2u);
+    const PageId first = h().caller_pages[0];
+    EXPECT_EQ(h().caller_pages[1], first);
+    EXPECT_TRUE(h().ended_pages.empty());
+    h().bridge->emit_to_page(first, "ixel-menu", "1");
+    EXPECT_TRUE(h().wait_for("bubble", "JSON.stringify(got)", R"("[1]")"));
+
+    // A reload is a new page: the old one is reported ended, once, and
+    // events for it reach nobody.
+    ASSERT_TRUE(h().load("bubble", kPage, "ixel://localhost/bubble.html"));
+    EXPECT_EQ(h().ended_pages, std::vector<PageId>{first});
+    EXPECT_EQ(h().run("bubble", listen), "1");
+    ASSERT_EQ(h().caller_pages.size(), 4u);
+    const PageId second = h().caller_pages[2];
+    EXPECT_NE(second, first);
+    h().bridge->emit_to_page(first, "ixel-menu", "1");
+    h().bridge->emit_to_page(second, "ixel-menu", "2");
+    EXPECT_TRUE(h().wait_for("bubble", "JSON.stringify(got)", R"("[2]")"));
 }
 
 TEST_F(BridgeTest, WithoutTheRelayACallFailsAtOnce) {
