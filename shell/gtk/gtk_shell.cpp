@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "main_thread.hpp"
+#include "see_through.hpp"
 
 namespace ixel::gtk {
 
@@ -73,6 +74,24 @@ GObjectPtr<GdkPixbuf> icon_pixbuf(const AppSettings& settings) {
                                           static_cast<int>(kWindowIconSide) * 4, nullptr, nullptr));
 }
 
+// Every engine setting of a view, given at its construction so none of them
+// can reach the engine after the page's first frame.
+GObjectPtr<WebKitSettings> make_view_settings(const WindowSettings& settings) {
+    auto view_settings = adopt(webkit_settings_new_with_settings("enable-javascript", TRUE,
+                                                                 "media-playback-requires-user-gesture", FALSE,
+                                                                 "javascript-can-open-windows-automatically", FALSE,
+                                                                 nullptr));
+    if (settings.page.kind == PageSource::Kind::local) {
+        // The program's own pages are small and loop only light animations.
+        // Painted without the engine's GL compositor they take well under
+        // half the CPU time per frame, and need no GL context of their own.
+        // Remote pages keep the engine's default.
+        webkit_settings_set_hardware_acceleration_policy(view_settings.get(),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
+    return view_settings;
+}
+
 }  // namespace
 
 std::string page_url(const PageSource& page) {
@@ -138,12 +157,7 @@ std::optional<std::string> GtkShell::create_window(const WindowSettings& setting
     if (!settings.decorations && settings.skip_taskbar) gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_UTILITY);
     if (auto icon = icon_pixbuf(settings_)) gtk_window_set_icon(window, icon.get());
 
-    if (settings.transparent) {
-        if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget))) {
-            gtk_widget_set_visual(widget, visual);
-        }
-        gtk_widget_set_app_paintable(widget, TRUE);
-    }
+    if (settings.transparent) make_see_through(widget);
 
     // Local pages share one engine process; a remote page never shares with them.
     WebKitWebView* related = nullptr;
@@ -153,31 +167,25 @@ std::optional<std::string> GtkShell::create_window(const WindowSettings& setting
         }
     }
     auto content_manager = adopt(webkit_user_content_manager_new());
-    WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+    auto policies = adopt(webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+    auto view_settings = make_view_settings(settings);
     GtkWidget* view_widget =
-        related ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
-                                          content_manager.get(), "website-policies", policies, nullptr))
-                : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
-                                          content_manager.get(), "website-policies", policies, nullptr));
-    g_object_unref(policies);
+        related ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", view_settings.get(),
+                                          "user-content-manager", content_manager.get(), "website-policies",
+                                          policies.get(), nullptr))
+                : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings",
+                                          view_settings.get(), "user-content-manager", content_manager.get(),
+                                          "website-policies", policies.get(), nullptr));
     if (!view_widget) {
         gtk_widget_destroy(widget);
         return "cannot create the web view of '" + w->label + "'";
     }
     auto* view = WEBKIT_WEB_VIEW(view_widget);
     w->view = view;
-
-    WebKitSettings* view_settings = webkit_web_view_get_settings(view);
-    webkit_settings_set_enable_javascript(view_settings, TRUE);
-    webkit_settings_set_media_playback_requires_user_gesture(view_settings, FALSE);
-    webkit_settings_set_javascript_can_open_windows_automatically(view_settings, FALSE);
-    if (settings.page.kind == PageSource::Kind::local) {
-        // The program's own pages are small and loop only light animations.
-        // Painted without the engine's GL compositor they take well under
-        // half the CPU time per frame, and need no GL context of their own.
-        webkit_settings_set_hardware_acceleration_policy(view_settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    }
     if (settings.transparent) {
+        // There is no construction property for the background colour; set
+        // here, before the view is shown or loads anything, it reaches the
+        // engine with the page's creation, before any frame is painted.
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(view, &clear);
     }
@@ -289,6 +297,7 @@ std::optional<std::string> GtkShell::create_window(const WindowSettings& setting
     gtk_widget_show(view_widget);
     gtk_widget_realize(widget);
     if (hooks_.view_created) hooks_.view_created(w->label, view);
+    if (settings.transparent && settings.visible) hold_until_first_frame(widget, view);
     webkit_web_view_load_uri(view, page_url(settings.page).c_str());
     if (settings.visible) gtk_widget_show(widget);
     return std::nullopt;
