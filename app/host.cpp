@@ -68,6 +68,9 @@ std::unique_ptr<Host> HostBuilder::build(const AppContext& context) const {
     const std::string product(settings.product_name);
 
     // Window placement needs X11; on a Wayland session this runs through XWayland.
+    // The engine's processes inherit the choice through the environment: left
+    // to themselves they would open the Wayland display the windows are not on.
+    g_setenv("GDK_BACKEND", "x11", TRUE);
     gdk_set_allowed_backends("x11");
     g_set_prgname(package.c_str());
     g_set_application_name(product.c_str());

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Smoke test of a Wayland session: weston's headless backend with XWayland
 instead of the X server of the test session. The program creates its three
-windows through XWayland, the bubble is mapped, and the tray's Quit ends the
+windows through XWayland, the bubble is mapped, none of its processes (the
+engine's included) opens the Wayland display, and the tray's Quit ends the
 program with exit status 0 and no engine process left."""
 
 import os
@@ -13,7 +14,7 @@ import time
 import harness
 import sni
 import xwin
-from harness import Program
+from harness import Dashboard, Program
 
 SOCKET = "wayland-ixel-test"
 
@@ -33,6 +34,26 @@ def start_weston(log_path):
     return proc, None
 
 
+def wayland_clients(compositor_pid):
+    """The processes with a connection to the compositor (from the socket
+    table of `ss`: each connected socket with its peer and owners)."""
+    out = subprocess.run(["ss", "-xpn"], capture_output=True, text=True, timeout=10).stdout
+    owners, peer_of = {}, {}
+    for line in out.splitlines()[1:]:
+        fields = line.split()
+        if len(fields) < 8:
+            continue
+        inode, peer = fields[5], fields[7]
+        owners[inode] = {int(p) for p in re.findall(r"pid=(\d+)", line)}
+        peer_of[inode] = peer
+    compositor = {inode for inode, pids in owners.items() if compositor_pid in pids}
+    clients = set()
+    for inode, pids in owners.items():
+        if peer_of[inode] in compositor:
+            clients |= pids
+    return clients - {compositor_pid}
+
+
 def test(t):
     missing = [tool for tool in ("weston", "Xwayland") if shutil.which(tool) is None]
     if missing:
@@ -42,8 +63,12 @@ def test(t):
     try:
         if not t.check("weston runs with XWayland", display is not None):
             return
-        # The X tools of the checks look at XWayland from here on.
+        # The X tools of the checks look at XWayland from here on, and the
+        # program gets a desktop session's environment: no GDK_BACKEND.
         os.environ["DISPLAY"] = display
+        os.environ.pop("GDK_BACKEND", None)
+        dash = Dashboard()
+        since = dash.mark()
         prog = Program(env={"DISPLAY": display, "WAYLAND_DISPLAY": SOCKET, "XDG_SESSION_TYPE": "wayland"}).start()
         bubble = xwin.wait_for_role("bubble", timeout=60, pid_=prog.pid)
         t.check("the bubble is mapped", bubble is not None and xwin.wait_viewable(bubble, 20),
@@ -56,7 +81,15 @@ def test(t):
         service, path = item
         menu = str(sni.item_properties(service, path).get("Menu"))
         quit_id = next((n["id"] for n in sni.menu_layout(service, menu) if n["props"].get("label") == "Quit"), None)
+        # The engine's processes set up their display while the pages load.
+        if harness.loads_test_dashboard():
+            t.check("the panel loads the dashboard", dash.wait_report("loaded", since=since, timeout=40) is not None)
+        time.sleep(1.0)
         tree = prog.tree()
+        clients = wayland_clients(weston.pid)
+        t.check("the Wayland display's clients are seen (XWayland among them)",
+                any(harness.command_name(p) == "Xwayland" for p in clients), clients)
+        t.equal("no process of the program opens the Wayland display", sorted(clients & set(tree)), [])
         sni.click(service, menu, quit_id)
         try:
             code = prog.proc.wait(20)
