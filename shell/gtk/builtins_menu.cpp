@@ -262,7 +262,7 @@ void popup(BuiltinState& state, const Call& call, const NodePtr& menu) {
     GdkRectangle at{0, 0, 1, 1};
     if (x) {
         // Physical pixels inside the window, as the page measures them.
-        const int scale = window_scale(window);
+        const int scale = state.context.shell.scale_of(label);
         at.x = static_cast<int>(*x / scale);
         at.y = static_cast<int>(*y / scale);
     } else {

@@ -168,8 +168,6 @@ void redraw_tray_menus(BuiltinState& state);
 // "light" or "dark", from the desktop's GTK settings (builtins_app.cpp).
 std::string current_theme();
 
-// The window's current scale factor (GDK's integer factor), 1 when unknown.
-int window_scale(GtkWindow* window);
 // The window named by the `label` argument (default: the caller's).
 GtkWindow* target_window(BuiltinState& state, const Call& call, std::string* label_out = nullptr);
 

@@ -23,15 +23,12 @@ BridgeReply list(BuiltinState& state, const Call&) {
 
 BridgeReply bounds(BuiltinState& state, const Call& call) {
     std::string label;
-    WebKitWebView* view = target_view(state, call, label);
+    target_view(state, call, label);
     // Inside the window's content area, physical pixels.
-    GtkAllocation allocation{};
-    gtk_widget_get_allocation(GTK_WIDGET(view), &allocation);
-    const std::int64_t scale = window_scale(state.context.shell.window(label));
-    return reply(
-        {{"position", {{"x", allocation.x * scale}, {"y", allocation.y * scale}}},
-         {"size",
-          {{"width", std::max(0, allocation.width) * scale}, {"height", std::max(0, allocation.height) * scale}}}});
+    const auto bounds = state.context.shell.view_bounds(label);
+    if (!bounds) throw args::CallFailed("no web view in " + label);
+    return reply({{"position", {{"x", bounds->position.x}, {"y", bounds->position.y}}},
+                  {"size", {{"width", bounds->size.width}, {"height", bounds->size.height}}}});
 }
 
 BridgeReply open_devtools(BuiltinState& state, const Call& call) {

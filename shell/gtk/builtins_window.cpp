@@ -17,37 +17,20 @@ constexpr std::int64_t kMinCoordinate = std::numeric_limits<std::int32_t>::min()
 constexpr std::int64_t kMaxCoordinate = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kMaxLogicalLength = 16384;
 
-json position_json(std::int64_t x, std::int64_t y) { return {{"x", x}, {"y", y}}; }
-json size_json(std::int64_t width, std::int64_t height) { return {{"width", width}, {"height", height}}; }
+json position_json(Position position) { return {{"x", position.x}, {"y", position.y}}; }
+json size_json(Size size) { return {{"width", size.width}, {"height", size.height}}; }
 
-json monitor_json(GdkMonitor* monitor) {
-    if (!monitor) return nullptr;
-    GdkRectangle geometry{};
-    GdkRectangle work_area{};
-    gdk_monitor_get_geometry(monitor, &geometry);
-    gdk_monitor_get_workarea(monitor, &work_area);
-    const int scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
-    const char* model = gdk_monitor_get_model(monitor);
-    const char* maker = gdk_monitor_get_manufacturer(monitor);
+json monitor_json(const std::optional<MonitorDetails>& details) {
+    if (!details) return nullptr;
+    const Monitor& monitor = details->monitor;
     return {
-        {"name", model ? model : ""},
-        {"manufacturer", maker ? maker : ""},
-        {"position", position_json(std::int64_t{geometry.x} * scale, std::int64_t{geometry.y} * scale)},
-        {"size", size_json(std::int64_t{geometry.width} * scale, std::int64_t{geometry.height} * scale)},
-        {"work_area",
-         {{"position", position_json(std::int64_t{work_area.x} * scale, std::int64_t{work_area.y} * scale)},
-          {"size", size_json(std::int64_t{work_area.width} * scale, std::int64_t{work_area.height} * scale)}}},
-        {"scale_factor", scale},
+        {"name", monitor.name},
+        {"manufacturer", details->manufacturer},
+        {"position", position_json(monitor.position)},
+        {"size", size_json(monitor.size)},
+        {"work_area", {{"position", position_json(details->work_position)}, {"size", size_json(details->work_size)}}},
+        {"scale_factor", static_cast<int>(monitor.scale_factor)},
     };
-}
-
-GdkDisplay* display() { return gdk_display_get_default(); }
-
-// The scale of the screen as a whole (GTK 3 scales every monitor alike).
-int screen_scale() {
-    GdkScreen* screen = gdk_screen_get_default();
-    GdkWindow* root = screen ? gdk_screen_get_root_window(screen) : nullptr;
-    return root ? std::max(1, gdk_window_get_scale_factor(root)) : 1;
 }
 
 GdkWindowState window_state(GtkWindow* window) {
@@ -85,42 +68,30 @@ bool has_state(BuiltinState& state, const Call& call, GdkWindowState flag) {
 
 BridgeReply inner_position(BuiltinState& state, const Call& call) {
     const Target t = target(state, call);
-    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(t.window));
-    if (!gdk_window) throw unreadable("position", t.label);
-    const int scale = window_scale(t.window);
-    int x = 0;
-    int y = 0;
-    gdk_window_get_origin(gdk_window, &x, &y);
-    return reply(position_json(std::int64_t{x} * scale, std::int64_t{y} * scale));
+    auto position = state.context.shell.inner_position(t.label);
+    if (!position) throw unreadable("position", t.label);
+    return reply(position_json(*position));
 }
 
 BridgeReply outer_position(BuiltinState& state, const Call& call) {
     const Target t = target(state, call);
     auto position = state.context.shell.outer_position(t.label);
     if (!position) throw unreadable("position", t.label);
-    return reply(position_json(position->x, position->y));
+    return reply(position_json(*position));
 }
 
 BridgeReply inner_size(BuiltinState& state, const Call& call) {
     const Target t = target(state, call);
-    GtkWidget* widget = GTK_WIDGET(t.window);
-    const int scale = window_scale(t.window);
-    int width = 0;
-    int height = 0;
-    if (GdkWindow* gdk_window = gtk_widget_get_window(widget); gdk_window && gtk_widget_get_mapped(widget)) {
-        width = gdk_window_get_width(gdk_window);
-        height = gdk_window_get_height(gdk_window);
-    } else {
-        gtk_window_get_size(t.window, &width, &height);
-    }
-    return reply(size_json(std::int64_t{width} * scale, std::int64_t{height} * scale));
+    auto size = state.context.shell.inner_size(t.label);
+    if (!size) throw unreadable("size", t.label);
+    return reply(size_json(*size));
 }
 
 BridgeReply outer_size(BuiltinState& state, const Call& call) {
     const Target t = target(state, call);
     auto size = state.context.shell.outer_size(t.label);
     if (!size) throw unreadable("size", t.label);
-    return reply(size_json(size->width, size->height));
+    return reply(size_json(*size));
 }
 
 BridgeReply title(BuiltinState& state, const Call& call) {
@@ -139,52 +110,31 @@ BridgeReply is_always_on_top(BuiltinState& state, const Call& call) {
 }
 
 BridgeReply current_monitor(BuiltinState& state, const Call& call) {
-    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(target(state, call).window));
-    if (!gdk_window) return reply();
-    return reply(monitor_json(gdk_display_get_monitor_at_window(display(), gdk_window)));
+    return reply(monitor_json(state.context.shell.monitor_details(target(state, call).label).value_or(std::nullopt)));
 }
 
 // --- queries about the screen rather than one window ---
 
-BridgeReply primary_monitor(BuiltinState&, const Call&) {
-    GdkMonitor* monitor = gdk_display_get_primary_monitor(display());
-    if (!monitor && gdk_display_get_n_monitors(display()) > 0) monitor = gdk_display_get_monitor(display(), 0);
-    return reply(monitor_json(monitor));
+BridgeReply primary_monitor(BuiltinState& state, const Call&) {
+    return reply(monitor_json(state.context.shell.primary_monitor()));
 }
 
-BridgeReply available_monitors(BuiltinState&, const Call&) {
+BridgeReply available_monitors(BuiltinState& state, const Call&) {
     json list = json::array();
-    for (int i = 0; i < gdk_display_get_n_monitors(display()); ++i) {
-        list.push_back(monitor_json(gdk_display_get_monitor(display(), i)));
-    }
+    for (const MonitorDetails& monitor : state.context.shell.monitors()) list.push_back(monitor_json(monitor));
     return reply(std::move(list));
 }
 
-BridgeReply monitor_from_point(BuiltinState&, const Call& call) {
-    const std::int64_t x = args::integer(call.args, "x", kMinCoordinate, kMaxCoordinate);
-    const std::int64_t y = args::integer(call.args, "y", kMinCoordinate, kMaxCoordinate);
-    for (int i = 0; i < gdk_display_get_n_monitors(display()); ++i) {
-        GdkMonitor* monitor = gdk_display_get_monitor(display(), i);
-        GdkRectangle g{};
-        gdk_monitor_get_geometry(monitor, &g);
-        const std::int64_t s = std::max(1, gdk_monitor_get_scale_factor(monitor));
-        if (x >= g.x * s && x < (std::int64_t{g.x} + g.width) * s && y >= g.y * s &&
-            y < (std::int64_t{g.y} + g.height) * s) {
-            return reply(monitor_json(monitor));
-        }
-    }
-    return reply();
+BridgeReply monitor_from_point(BuiltinState& state, const Call& call) {
+    const auto x = static_cast<std::int32_t>(args::integer(call.args, "x", kMinCoordinate, kMaxCoordinate));
+    const auto y = static_cast<std::int32_t>(args::integer(call.args, "y", kMinCoordinate, kMaxCoordinate));
+    return reply(monitor_json(state.context.shell.monitor_at(Position{x, y})));
 }
 
-BridgeReply cursor_position(BuiltinState&, const Call&) {
-    GdkSeat* seat = gdk_display_get_default_seat(display());
-    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (!pointer) throw args::CallFailed("there is no pointer");
-    int x = 0;
-    int y = 0;
-    gdk_device_get_position(pointer, nullptr, &x, &y);
-    const int scale = screen_scale();
-    return reply(position_json(std::int64_t{x} * scale, std::int64_t{y} * scale));
+BridgeReply cursor_position(BuiltinState& state, const Call&) {
+    auto position = state.context.shell.cursor_position();
+    if (!position) throw args::CallFailed("there is no pointer");
+    return reply(position_json(*position));
 }
 
 // Those belong to other platforms' application models: a normal answer that
@@ -270,7 +220,7 @@ using CallRef = const Call&;
 
 constexpr OperationEntry kOperations[] = {
     {"window.list", [](State& state, CallRef) { return reply(state.context.shell.labels()); }},
-    {"window.scale_factor", [](State& state, CallRef call) { return reply(window_scale(target(state, call).window)); }},
+    {"window.scale_factor", [](State& state, CallRef call) { return reply(state.context.shell.scale_of(target(state, call).label)); }},
     {"window.inner_position", inner_position},
     {"window.outer_position", outer_position},
     {"window.inner_size", inner_size},
@@ -341,11 +291,6 @@ constexpr OperationEntry kOperations[] = {
 };
 
 }  // namespace
-
-int window_scale(GtkWindow* window) {
-    const int scale = window ? gtk_widget_get_scale_factor(GTK_WIDGET(window)) : 1;
-    return scale > 0 ? scale : 1;
-}
 
 GtkWindow* target_window(BuiltinState& state, const Call& call, std::string* label_out) {
     std::string label = args::label(call.args, call.caller);

@@ -32,6 +32,21 @@ struct ShellHooks {
     std::function<void(std::string_view event, const std::string& payload_json)> broadcast;
 };
 
+// A monitor as the pages see it, physical pixels: its bounds and scale
+// factor, its maker and its work area.
+struct MonitorDetails {
+    Monitor monitor;
+    std::string manufacturer;
+    Position work_position;
+    Size work_size;
+};
+
+// A rectangle inside a window, physical pixels.
+struct Bounds {
+    Position position;
+    Size size;
+};
+
 class GtkShell final : public Shell {
 public:
     GtkShell(const AppSettings& settings, WebKitWebContext* context, ShellHooks hooks);
@@ -46,7 +61,6 @@ public:
     // Main-thread accessors for the other shell parts.
     GtkWindow* window(std::string_view label) const;
     WebKitWebView* web_view(std::string_view label) const;
-    std::optional<std::string> label_of(WebKitWebView* view) const;
     // The origin of the page a window was created with ("ixel://localhost"
     // for local pages, the dashboard URL's origin for the panel).
     std::optional<std::string> creation_origin(WebKitWebView* view) const;
@@ -55,6 +69,27 @@ public:
     // running); std::nullopt for an unknown label.
     std::optional<bool> minimizable(std::string_view label) const;
     int exit_code() const { return exit_code_; }
+
+    // Geometry reads beyond the Shell interface, physical pixels. Every
+    // scale factor the shell applies comes from here.
+    // GDK's integer scale factor of the window, 1 when unknown.
+    int scale_of(std::string_view label) const;
+    // The top-left corner of the window's content area on the screen;
+    // nullopt before the window is realized.
+    std::optional<Position> inner_position(std::string_view label) const;
+    // The size of the content area (the requested size while unmapped).
+    std::optional<Size> inner_size(std::string_view label) const;
+    // Where the window's web view sits inside its content area.
+    std::optional<Bounds> view_bounds(std::string_view label) const;
+    // As current_monitor, with the details.
+    std::optional<std::optional<MonitorDetails>> monitor_details(std::string_view label) const;
+    // The primary monitor, or the first one when none is primary.
+    std::optional<MonitorDetails> primary_monitor() const;
+    std::vector<MonitorDetails> monitors() const;
+    // The first monitor whose bounds hold `point`.
+    std::optional<MonitorDetails> monitor_at(Position point) const;
+    // The pointer's position on the screen; nullopt without a pointer.
+    std::optional<Position> cursor_position() const;
 
     // Shell
     bool has_window(std::string_view label) override;
@@ -91,7 +126,12 @@ public:
 private:
     struct Window;
     Window* find(std::string_view label) const;
+    template <typename Work>
+    auto with_window(std::string_view label, Work&& work) const;
     void forget(GtkWindow* window);
+    // The view whose engine process a new window's page shares: local pages
+    // share one, a remote page shares with none.
+    WebKitWebView* related_view(const WindowSettings& settings) const;
 
     const AppSettings& settings_;
     GObjectPtr<WebKitWebContext> context_;
