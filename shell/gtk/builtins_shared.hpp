@@ -27,6 +27,18 @@
 #include "builtins.hpp"
 #include "builtins_args.hpp"
 #include "gobject_ptr.hpp"
+#include "ixel/menu_model.hpp"
+
+namespace ixel {
+
+// An image that a page created (builtins_image.cpp); menu items show them
+// as icons, tray icons as their picture.
+struct Image {
+    gtk::GObjectPtr<GdkPixbuf> pixbuf;  // 8-bit RGBA, straight alpha
+    std::size_t bytes = 0;              // counted against the page's image budget
+};
+
+}  // namespace ixel
 
 namespace ixel::gtk {
 
@@ -51,35 +63,6 @@ inline constexpr std::size_t kMaxImagePixels = 16 * 1024 * 1024;              //
 inline constexpr std::size_t kMaxImageBytesPerPage = std::size_t{256} << 20;  // all images of a page
 inline constexpr std::size_t kMaxEncodedImageBytes = std::size_t{32} << 20;   // files and byte arguments
 
-struct Image {
-    GObjectPtr<GdkPixbuf> pixbuf;  // 8-bit RGBA, straight alpha
-    std::size_t bytes = 0;         // counted against the page's image budget
-};
-
-// A menu, or one entry of a menu, as the page built it. Menus are drawn
-// from these nodes whenever they are shown (pop-up, tray, window menu bar),
-// so one node may appear in several places.
-struct MenuNode {
-    enum class Kind { menu, item, check, separator, submenu };
-    Kind kind = Kind::item;
-    std::string id;  // chosen by the page, reported with activations
-    std::string text;
-    bool enabled = true;
-    bool checked = false;
-    std::optional<Accelerator> accelerator;
-    std::shared_ptr<Image> icon;
-    std::vector<std::shared_ptr<MenuNode>> children;  // menu and submenu
-    // A standard editing entry ("cut", "copy" ...) of the default menu: runs
-    // that editing command on the owner's page.
-    std::string editing_command;
-
-    PageId owner = 0;   // the page that created it
-    Handle handle = 0;  // 0 once the page released it
-
-    bool holds_items() const { return kind == Kind::menu || kind == Kind::submenu; }
-    bool is_item() const { return kind != Kind::menu; }
-};
-
 struct TrayIcon;  // builtins_tray.cpp
 
 using Resource = std::variant<std::shared_ptr<Image>, std::shared_ptr<MenuNode>, std::shared_ptr<TrayIcon>>;
@@ -97,7 +80,6 @@ struct PageState {
 struct WindowMenu {
     PageId owner = 0;
     std::shared_ptr<MenuNode> menu;
-    GtkWidget* bar = nullptr;  // owned by the window's content box
 };
 
 struct BuiltinState {
@@ -157,11 +139,21 @@ void release_page_window_menus(BuiltinState& state, PageId page);
 // blocking on special files; std::nullopt on any failure.
 std::optional<std::string> read_regular_file(const std::string& path, std::size_t max_bytes);
 
-// A GTK menu drawn from a menu node (builtins_menu.cpp); a floating widget.
+// --- menus on screen (menu_view.cpp) ---
+// A GTK menu drawn from a menu node; a floating widget.
 GtkWidget* build_gtk_menu(BuiltinState& state, const std::shared_ptr<MenuNode>& menu);
+// A GTK menu bar drawn from the items of a menu node; a floating widget.
+GtkWidget* build_gtk_menu_bar(BuiltinState& state, const MenuNode& menu);
+// Shows the menu as a pop-up on the shown window `label`, at (x, y) in the
+// window's physical pixels or at the pointer; CallFailed when it cannot be
+// shown.
+void popup_menu(BuiltinState& state, const std::shared_ptr<MenuNode>& menu, const std::string& label,
+                std::optional<std::pair<std::int64_t, std::int64_t>> at);
 // Redraws every shown menu (tray menus, window menu bars) once the main
 // loop is idle, after a page changed a menu.
 void queue_menus_redraw(BuiltinState& state);
+// Redraws the window menu bars now (builtins_menu.cpp).
+void redraw_window_menus(BuiltinState& state);
 // Redraws the tray menus now (builtins_tray.cpp).
 void redraw_tray_menus(BuiltinState& state);
 

@@ -120,6 +120,11 @@ public:
     // last went down on its page.
     bool begin_move_drag(std::string_view label);
 
+    // Puts `bar` (a GtkMenuBar) above the window's web view in place of the
+    // bar there before, which is destroyed; nullptr only removes that one.
+    // The shell takes its own reference. False for an unknown label.
+    bool set_menu_bar(std::string_view label, GtkWidget* bar);
+
     // Destroys every window (exit clean-up); their engine processes end.
     void destroy_windows();
 
