@@ -52,17 +52,31 @@ std::variant<T, CommandReply> read_argument(const nlohmann::json& args, std::str
     return found->template get<T>();
 }
 
-// Reads the one argument `key` of type T and runs `step` with it; the
-// rejection when the argument is missing or of another type.
-template <typename T, typename Step>
-CommandReply with_argument(const nlohmann::json& args, std::string_view command, std::string_view key, Step step) {
-    auto value = read_argument<T>(args, command, key);
-    if (auto* rejected = std::get_if<CommandReply>(&value)) return std::move(*rejected);
-    step(std::get<T>(value));
+// A command that takes no argument: runs `step` and replies null.
+template <void (*step)(App&)>
+CommandReply without_argument(App& app, std::string_view, const nlohmann::json&) {
+    step(app);
     return CommandReply::success(nullptr);
 }
 
-CommandReply done() { return CommandReply::success(nullptr); }
+// An argument's name as a template argument.
+template <std::size_t N>
+struct ArgumentName {
+    constexpr ArgumentName(const char (&name)[N]) { std::copy_n(name, N, text); }
+    constexpr std::string_view view() const { return {text, N - 1}; }
+    char text[N];
+};
+
+// A command that reads one argument `key` of type T: runs `step` with it
+// and replies null, or rejects the call when the argument is missing or of
+// another type.
+template <typename T, auto step, ArgumentName key>
+CommandReply with_argument(App& app, std::string_view command, const nlohmann::json& args) {
+    auto value = read_argument<T>(args, command, key.view());
+    if (auto* rejected = std::get_if<CommandReply>(&value)) return std::move(*rejected);
+    step(app, std::get<T>(value));
+    return CommandReply::success(nullptr);
+}
 
 // One host command: its name and what it does.
 struct HostCommand {
@@ -73,46 +87,15 @@ struct HostCommand {
 using Json = const nlohmann::json&;
 
 constexpr HostCommand kCommands[] = {
-    {"show_login",
-     [](App& app, std::string_view, Json) {
-         show_login(app);
-         return done();
-     }},
-    {"set_hud_cmd",
-     [](App& app, std::string_view name, Json args) {
-         return with_argument<bool>(args, name, "visible", [&app](bool visible) { set_hud(app, visible); });
-     }},
-    {"open_external",
-     [](App& app, std::string_view name, Json args) {
-         return with_argument<std::string>(args, name, "url",
-                                           [&app](const std::string& url) { open_external(app, url); });
-     }},
-    {"restore_panel",
-     [](App& app, std::string_view, Json) {
-         restore_panel(app);
-         return done();
-     }},
-    {"minimize_panel",
-     [](App& app, std::string_view, Json) {
-         minimize_panel(app);
-         return done();
-     }},
+    {"show_login", without_argument<show_login>},
+    {"set_hud_cmd", with_argument<bool, set_hud, "visible">},
+    {"open_external", with_argument<std::string, open_external, "url">},
+    {"restore_panel", without_argument<restore_panel>},
+    {"minimize_panel", without_argument<minimize_panel>},
     {"is_panel_hidden", [](App& app, std::string_view, Json) { return CommandReply::success(is_panel_hidden(app)); }},
-    {"toggle_panel_cmd",
-     [](App& app, std::string_view, Json) {
-         toggle_panel(app);
-         return done();
-     }},
-    {"set_ixel_state_cmd",
-     [](App& app, std::string_view name, Json args) {
-         return with_argument<std::string>(args, name, "state",
-                                           [&app](const std::string& state) { set_ixel_state(app, state); });
-     }},
-    {"notify_authenticated",
-     [](App& app, std::string_view, Json) {
-         report_sign_in(app);
-         return done();
-     }},
+    {"toggle_panel_cmd", without_argument<toggle_panel>},
+    {"set_ixel_state_cmd", with_argument<std::string, set_ixel_state, "state">},
+    {"notify_authenticated", without_argument<report_sign_in>},
 };
 
 }  // namespace
