@@ -1,20 +1,13 @@
 #include "ixel/tray_menu.hpp"
 
-#include "ixel/panel.hpp"
-#include "ixel/state.hpp"
+#include <algorithm>
 
 namespace ixel {
 
 void handle_menu_item(App& app, std::string_view id, const PreviewStarter& start_preview) {
-    if (id == kMenuShow) {
-        toggle_panel(app);
-    } else if (id == kMenuToggleListen) {
-        toggle_listening(app);
-    } else if (id == kMenuPreview) {
-        if (start_preview) start_preview(app);
-    } else if (id == kMenuQuit) {
-        app.shell.request_exit(0);
-    }
+    const auto item =
+        std::find_if(kTrayMenu.begin(), kTrayMenu.end(), [id](const TrayMenuItem& entry) { return entry.id == id; });
+    if (item != kTrayMenu.end()) item->act(app, start_preview);
 }
 
 }  // namespace ixel
