@@ -7,6 +7,7 @@
 
 #include "fatal.hpp"
 #include "ixel/embedded_assets.hpp"
+#include "settings.hpp"
 
 namespace ixel {
 namespace {

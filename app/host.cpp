@@ -30,7 +30,6 @@
 
 namespace ixel {
 
-constexpr std::string_view kShortcut = "Control+Shift+J";
 constexpr std::string_view kPortalShortcutId = "toggle-panel";
 constexpr std::string_view kPortalShortcutDescription = "Show or hide the Ixel panel";
 
@@ -150,7 +149,7 @@ std::optional<std::string> Host::Parts::setup() {
     if (shortcuts) {
         // The X11 grab in every session: it also finds keys that another
         // program (or a running instance) holds, which ends start-up.
-        auto error = shortcuts->register_shortcut(kShortcut, [this](std::string_view, gtk::ShortcutState state) {
+        auto error = shortcuts->register_shortcut(kShowShortcut, [this](std::string_view, gtk::ShortcutState state) {
             if (state == gtk::ShortcutState::pressed) shortcut_pressed(gtk::PressPath::x11_grab);
         });
         if (error) return error;
@@ -170,10 +169,10 @@ std::optional<std::string> Host::Parts::setup() {
 // session; the desktop's portal binds them everywhere. Its failures warn and
 // leave the grab as the only path.
 void Host::Parts::bind_through_portal() {
-    const std::string_view shown_as = kTrayMenu.front().accelerator;  // the "show" item
+    const std::string_view shown_as = kShowShortcut;
     gtk::portal::ShortcutSpec spec{std::string(kPortalShortcutId), std::string(kPortalShortcutDescription),
                                    gtk::portal::preferred_trigger(std::get<gtk::Accelerator>(
-                                       gtk::parse_accelerator(kShortcut))),
+                                       gtk::parse_accelerator(kShowShortcut))),
                                    std::string(shown_as), std::string(context.settings->identifier)};
     portal_shortcut = std::make_unique<gtk::PortalShortcut>(
         std::move(spec),

@@ -1,8 +1,9 @@
 // The compiled-in settings of this build: identity, the three windows and
 // where their pages come from. The dashboard URL is the build's
 // IXEL_DASHBOARD_URL setting.
-#include "ixel/settings.hpp"
+#include "settings.hpp"
 
+#include "ixel/placement.hpp"
 #include "window_icon.hpp"
 
 #ifndef IXEL_DASHBOARD_URL
@@ -37,7 +38,7 @@ constexpr WindowSettings kPanelWindow{
     .label = kPanel,
     .page = {PageSource::Kind::external, IXEL_DASHBOARD_URL},
     .title = "Ixel",
-    .size = {420, 700},
+    .size = {kPanelWidth, kPanelHeight},
     .position = std::nullopt,
     .min_size = LogicalSize{360, 480},
     .created_at_start = true,
@@ -58,7 +59,7 @@ constexpr WindowSettings kHudWindow{
     .label = kHud,
     .page = {PageSource::Kind::local, "hud.html"},
     .title = "Ixel",
-    .size = {380, 132},
+    .size = {kHudWidth, kHudHeight},
     .position = std::nullopt,
     .min_size = std::nullopt,
     .created_at_start = true,
@@ -96,13 +97,6 @@ const AppSettings& app_settings() {
         .host_bridge = true,
     };
     return settings;
-}
-
-const WindowSettings* find_window_settings(const AppSettings& settings, std::string_view label) {
-    for (const auto& window : settings.windows) {
-        if (window.label == label) return &window;
-    }
-    return nullptr;
 }
 
 }  // namespace ixel

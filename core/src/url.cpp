@@ -343,6 +343,14 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
     return std::nullopt;
 }
 
+bool is_web_url(const Url& url) { return default_port(url.scheme).has_value(); }
+
+std::string origin_of(const Url& url) {
+    std::string origin = url.scheme + "://" + url.host;
+    if (url.port) origin += ":" + std::to_string(*url.port);
+    return origin;
+}
+
 std::optional<Url> parse_url(std::string_view text) {
     if (text.empty() || text.size() > kMaxUrlLength || !is_printable_ascii(text)) return std::nullopt;
 

@@ -1,4 +1,4 @@
-// Serving the embedded asset table at ixel://localhost.
+// Serving the embedded asset table at the program's own origin.
 #include "asset_scheme.hpp"
 
 #include <gio/gio.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gobject_ptr.hpp"
+#include "ixel/access.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -94,12 +95,17 @@ bool method_served(WebKitURISchemeRequest* request) {
     return method == nullptr || std::strcmp(method, "GET") == 0 || std::strcmp(method, "HEAD") == 0;
 }
 
+// A request for the local origin itself: any other host, or a port, is not served.
+bool on_local_origin(std::string_view uri) {
+    return uri.starts_with(kLocalOrigin) && uri.substr(kLocalOrigin.size()).starts_with('/');
+}
+
 void on_request(WebKitURISchemeRequest* request, gpointer user_data) {
     const auto* state = static_cast<const SchemeState*>(user_data);
 
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     const char* path = webkit_uri_scheme_request_get_path(request);
-    if (uri == nullptr || path == nullptr || !std::string_view(uri).starts_with(kAssetUriPrefix) ||
+    if (uri == nullptr || path == nullptr || !on_local_origin(uri) ||
         !method_served(request)) {
         finish_not_found(request);
         return;
@@ -130,13 +136,14 @@ void register_asset_scheme(WebKitWebContext* context, AssetTable table, Creation
     // refuses every load of a local scheme from a remote page ("Not allowed
     // to load local resource"), which would shut the dashboard out of the
     // model archive.
+    const std::string scheme(kLocalScheme);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, kAssetScheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAssetScheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
     // The context owns the state and frees it when it goes.
     auto state = std::make_unique<SchemeState>(SchemeState{table, std::move(creation_origin)});
-    webkit_web_context_register_uri_scheme(context, kAssetScheme, on_request, state.release(),
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_request, state.release(),
                                            [](gpointer data) { delete static_cast<SchemeState*>(data); });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The program's own page origin, ixel://localhost: every request to it is
+// The program's own page origin (kLocalOrigin): every request to it is
 // answered from the embedded asset table, without any network traffic.
 #include <webkit2/webkit2.h>
 
@@ -12,16 +12,12 @@
 
 namespace ixel::gtk {
 
-inline constexpr const char* kAssetScheme = "ixel";
-// Requests must start with this; any other host or a port is not served.
-inline constexpr std::string_view kAssetUriPrefix = "ixel://localhost/";
-
-// The origin of the page that a web view's window was created with
-// ("ixel://localhost" for local pages, the dashboard URL's origin for the
+// The origin of the page that a web view's window was created with (the
+// program's own origin for local pages, the dashboard URL's origin for the
 // panel), or nullopt for a view the program does not know.
 using CreationOrigin = std::function<std::optional<std::string>(WebKitWebView*)>;
 
-// Registers the scheme "ixel" on `context` (secure and CORS-enabled) and
+// Registers the local origin's scheme on `context` (secure and CORS-enabled) and
 // serves `table` there: GET and HEAD only; the lookup of find_asset; the
 // file's bytes with its content type (also in the header map, where page
 // scripts can read it) and Access-Control-Allow-Origin set to the creation

@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "gtk_shell_window.hpp"
+#include "ixel/access.hpp"
+#include "ixel/url.hpp"
 #include "main_thread.hpp"
 
 namespace ixel::gtk {
 
 namespace {
-
-constexpr std::string_view kLocalOrigin = "ixel://localhost";
 
 GdkWMFunction wm_functions(const WindowSettings& settings, bool minimizable) {
     int functions = GDK_FUNC_MOVE;
@@ -74,11 +74,9 @@ std::optional<std::string> GtkShell::creation_origin(WebKitWebView* view) const 
     for (const auto& [label, w] : windows_) {
         if (w->view != view) continue;
         if (w->settings->page.kind == PageSource::Kind::local) return std::string(kLocalOrigin);
-        const std::string url(w->settings->page.location);
-        const auto scheme_end = url.find("://");
-        if (scheme_end == std::string::npos) return std::nullopt;
-        const auto path_start = url.find_first_of("/?#", scheme_end + 3);
-        return url.substr(0, path_start);
+        const auto url = parse_url(w->settings->page.location);
+        if (!url) return std::nullopt;
+        return origin_of(*url);
     }
     return std::nullopt;
 }

@@ -61,8 +61,8 @@ public:
     // Main-thread accessors for the other shell parts.
     GtkWindow* window(std::string_view label) const;
     WebKitWebView* web_view(std::string_view label) const;
-    // The origin of the page a window was created with ("ixel://localhost"
-    // for local pages, the dashboard URL's origin for the panel).
+    // The origin of the page a window was created with (kLocalOrigin for
+    // local pages, the dashboard URL's origin for the panel).
     std::optional<std::string> creation_origin(WebKitWebView* view) const;
     std::vector<std::string> labels() const;
     // Whether the window may be minimized now (the program changes it while

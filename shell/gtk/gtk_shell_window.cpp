@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "gtk_shell_window.hpp"
+#include "ixel/url.hpp"
 #include "see_through.hpp"
 
 namespace ixel::gtk {
@@ -228,9 +229,7 @@ gboolean GtkShell::Window::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const std::string target = uri ? uri : "";
-    if (target.rfind("https://", 0) == 0 || target.rfind("http://", 0) == 0) {
-        static_cast<Window*>(data)->shell->open_uri(target);
-    }
+    if (const auto url = parse_url(target); url && is_web_url(*url)) static_cast<Window*>(data)->shell->open_uri(target);
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }

@@ -8,7 +8,7 @@
 
 #include "ixel/access.hpp"
 #include "ixel/builtin_operations.hpp"
-#include "ixel/settings.hpp"
+#include "settings.hpp"
 #include "ixel/url.hpp"
 
 namespace ixel {

@@ -7,7 +7,7 @@
 
 #include "ixel/bridge_protocol.hpp"
 #include "ixel/bridge_router.hpp"
-#include "ixel/settings.hpp"
+#include "settings.hpp"
 
 namespace ixel {
 namespace {

@@ -104,6 +104,25 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"http://[1:2:3:4:5:6:7:8:9]/", nullptr, nullptr, std::nullopt},
         ParseCase{"http://[::1.2.3.256]/", nullptr, nullptr, std::nullopt}));
 
+TEST(UrlOrigin, SerialisesSchemeHostAndANonDefaultPort) {
+    const struct {
+        const char* input;
+        const char* origin;
+        bool web;
+    } cases[] = {
+        {"http://127.0.0.1:3000/dashboard", "http://127.0.0.1:3000", true},
+        {"HTTPS://User:pw@IXEL.Velmor.COM:443/x?y#z", "https://ixel.velmor.com", true},
+        {"https://ixel.velmor.com:8443", "https://ixel.velmor.com:8443", true},
+        {"ixel://localhost/bubble.html", "ixel://localhost", false},
+    };
+    for (const auto& c : cases) {
+        const auto url = parse_url(c.input);
+        ASSERT_TRUE(url.has_value()) << c.input;
+        EXPECT_EQ(origin_of(*url), c.origin) << c.input;
+        EXPECT_EQ(is_web_url(*url), c.web) << c.input;
+    }
+}
+
 TEST(ParseUrl, KeepsPathQueryAndFragmentAsWritten) {
     const auto url = parse_url("https://u:p@Host.test:8443/a/b?c=d?e#f?g#h");
     ASSERT_TRUE(url.has_value());

@@ -16,10 +16,11 @@
 
 namespace ixel {
 
-// Scheme and host of the program's own page origin, from which the embedded
-// pages are served.
-inline constexpr std::string_view kLocalScheme = "ixel";
-inline constexpr std::string_view kLocalHost = "localhost";
+// The program's own page origin, from which the embedded pages are served,
+// and its scheme and host.
+inline constexpr std::string_view kLocalOrigin = "ixel://localhost";
+inline constexpr std::string_view kLocalScheme = kLocalOrigin.substr(0, kLocalOrigin.find(':'));
+inline constexpr std::string_view kLocalHost = kLocalOrigin.substr(kLocalOrigin.find("://") + 3);
 
 // Where a calling page was loaded from.
 struct PageOrigin {

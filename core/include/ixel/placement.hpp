@@ -17,13 +17,13 @@ namespace ixel {
 
 // Logical-pixel constants of the panel placement.
 inline constexpr double kPanelGap = 12;      // between bubble and panel
-inline constexpr double kPanelWidth = 420;   // the panel's configured width
-inline constexpr double kPanelHeight = 700;  // the panel's configured height
+inline constexpr double kPanelWidth = 420;   // the panel's width (its window setting too)
+inline constexpr double kPanelHeight = 700;  // the panel's height (its window setting too)
 inline constexpr double kPanelMargin = 8;    // kept to every monitor edge
 
 // Logical-pixel constants of the HUD placement.
-inline constexpr double kHudWidth = 380;         // the HUD's configured width
-inline constexpr double kHudHeight = 132;        // the HUD's configured height
+inline constexpr double kHudWidth = 380;         // the HUD's width (its window setting too)
+inline constexpr double kHudHeight = 132;        // the HUD's height (its window setting too)
 inline constexpr double kHudGap = 14;            // HUD bottom to bubble top, when above
 inline constexpr double kHudCentreOffset = 36;   // bubble left edge to the HUD's centre
 inline constexpr double kHudBelowOffset = 84;    // bubble top to HUD top, when below

@@ -1,6 +1,7 @@
 #pragma once
-// The compiled-in application and window settings. The values live in the
-// build configuration (app/settings.cpp); nothing is read at run time.
+// The shape of the compiled-in application and window settings. The one
+// record of this build is made by the build configuration (app/settings.hpp);
+// nothing is read at run time.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -76,9 +77,6 @@ struct AppSettings {
     std::string_view dashboard_url;
     bool host_bridge = true;
 };
-
-// The one settings record of this build.
-const AppSettings& app_settings();
 
 // The settings of the window with that label, if the table has one.
 const WindowSettings* find_window_settings(const AppSettings& settings, std::string_view label);

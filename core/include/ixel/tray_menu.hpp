@@ -14,6 +14,10 @@ namespace ixel {
 
 inline constexpr std::string_view kTrayTooltip = "Ixel";
 
+// The global shortcut that shows and hides the panel, as the "show" item
+// displays it.
+inline constexpr std::string_view kShowShortcut = "Ctrl+Shift+J";
+
 inline constexpr std::string_view kMenuShow = "show";
 inline constexpr std::string_view kMenuToggleListen = "toggle-listen";
 inline constexpr std::string_view kMenuPreview = "preview";
@@ -31,7 +35,7 @@ struct TrayMenuItem {
 
 // Four plain, always enabled items, in menu order.
 inline constexpr std::array<TrayMenuItem, 4> kTrayMenu{{
-    {kMenuShow, "Show / hide Ixel", "Ctrl+Shift+J", [](App& app, const PreviewStarter&) { toggle_panel(app); }},
+    {kMenuShow, "Show / hide Ixel", kShowShortcut, [](App& app, const PreviewStarter&) { toggle_panel(app); }},
     {kMenuToggleListen, "Pause / resume listening", "",
      [](App& app, const PreviewStarter&) { toggle_listening(app); }},
     {kMenuPreview, "Preview Ixel states", "",

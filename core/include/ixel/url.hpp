@@ -42,4 +42,11 @@ std::optional<Url> parse_url(std::string_view text);
 // 80 for http, 443 for https, nothing for other schemes.
 std::optional<std::uint16_t> default_port(std::string_view scheme);
 
+// True for http and https URLs: pages on the web rather than the program's own.
+bool is_web_url(const Url& url);
+
+// The URL's origin as a browser serialises it: "scheme://host", with
+// ":port" when the port is not the scheme's default.
+std::string origin_of(const Url& url);
+
 }  // namespace ixel
