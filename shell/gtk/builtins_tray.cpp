@@ -52,12 +52,17 @@ using TrayPtr = std::shared_ptr<TrayIcon>;
 
 constexpr const char* kFallbackIcon = "application-x-executable";
 
-bool usable_private_dir(const std::string& path) { return private_icon_dir(path).ok(); }
-
 std::string default_temp_dir(const AppSettings& settings) {
     const char* runtime = g_getenv("XDG_RUNTIME_DIR");
     const std::string base = runtime && runtime[0] == '/' ? runtime : g_get_user_cache_dir();
     return base + "/" + std::string(settings.package_name) + "/tray-icons";
+}
+
+// The program's own icon folder is made private; a folder that a page named
+// keeps its mode and must not be writable by others.
+bool usable_private_dir(const std::string& path, const AppSettings& settings) {
+    const auto existing = path == default_temp_dir(settings) ? ExistingFolder::make_private : ExistingFolder::keep_mode;
+    return private_icon_dir(path, existing).ok();
 }
 
 // Writes the icon under a new name (tray hosts cache icons by name) and
@@ -81,8 +86,9 @@ std::string temp_dir_arg(const json& arguments, const char* key, const AppSettin
     auto path = args::text_or_null(arguments, key, false);
     if (!path) return default_temp_dir(settings);
     if (path->empty() || path->front() != '/') throw args::BadArgument(key, "expected an absolute path");
-    if (!usable_private_dir(*path)) {
-        throw args::CallFailed("cannot use " + *path + " for icon files (it must be a folder of this user)");
+    if (!usable_private_dir(*path, settings)) {
+        throw args::CallFailed("cannot use " + *path +
+                               " for icon files (it must be a folder of this user that no one else may write in)");
     }
     return *path;
 }
@@ -130,7 +136,9 @@ Handle create(BuiltinState& state, const Call& call) {
     const bool visible = args::optional_boolean(call.args, "visible").value_or(true);
     tray->show_menu_on_left_click = args::optional_boolean(call.args, "show_menu_on_left_click").value_or(true);
     tray->temp_dir = temp_dir_arg(call.args, "temp_dir_path", state.context.settings);
-    if (tray->icon && !usable_private_dir(tray->temp_dir)) throw args::CallFailed("cannot create " + tray->temp_dir);
+    if (tray->icon && !usable_private_dir(tray->temp_dir, state.context.settings)) {
+        throw args::CallFailed("cannot create " + tray->temp_dir);
+    }
 
     const Handle handle = add_handle(state, page, tray);
     tray->id = id.value_or(std::to_string(handle));
@@ -187,7 +195,9 @@ BridgeReply remove_by_id(BuiltinState& state, const Call& call) {
 BridgeReply set_icon(BuiltinState& state, const Call& call) {
     auto [page, handle, tray] = tray_of(state, call);
     auto icon = icon_arg(page, call.args, "icon");
-    if (icon && !usable_private_dir(tray->temp_dir)) throw args::CallFailed("cannot create " + tray->temp_dir);
+    if (icon && !usable_private_dir(tray->temp_dir, state.context.settings)) {
+        throw args::CallFailed("cannot create " + tray->temp_dir);
+    }
     tray->icon = std::move(icon);
     show_icon(*tray, handle);
     return reply();
@@ -229,7 +239,7 @@ BridgeReply set_visible(BuiltinState& state, const Call& call) {
 BridgeReply set_temp_dir_path(BuiltinState& state, const Call& call) {
     auto [page, handle, tray] = tray_of(state, call);
     const std::string dir = temp_dir_arg(call.args, "path", state.context.settings);
-    if (tray->icon && !usable_private_dir(dir)) throw args::CallFailed("cannot create " + dir);
+    if (tray->icon && !usable_private_dir(dir, state.context.settings)) throw args::CallFailed("cannot create " + dir);
     tray->temp_dir = dir;
     if (tray->icon) show_icon(*tray, handle);  // moves the file there
     return reply();

@@ -15,7 +15,7 @@ PathOrError failure(std::string error) { return PathOrError{{}, std::move(error)
 
 }  // namespace
 
-PathOrError private_icon_dir(const std::string& path) {
+PathOrError private_icon_dir(const std::string& path, ExistingFolder existing) {
     if (g_mkdir_with_parents(path.c_str(), 0700) != 0) {
         return failure("cannot create the folder " + path + ": " + g_strerror(errno));
     }
@@ -23,9 +23,12 @@ PathOrError private_icon_dir(const std::string& path) {
     if (g_lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
         return failure("the folder " + path + " is not a private folder of this user");
     }
-    if ((info.st_mode & 077) != 0 && g_chmod(path.c_str(), 0700) != 0) {
-        return failure("cannot make the folder " + path + " private");
+    if ((info.st_mode & 077) == 0) return PathOrError{path, {}};
+    if (existing == ExistingFolder::keep_mode) {
+        if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return failure("others may write in the folder " + path);
+        return PathOrError{path, {}};
     }
+    if (g_chmod(path.c_str(), 0700) != 0) return failure("cannot make the folder " + path + " private");
     return PathOrError{path, {}};
 }
 

@@ -2,7 +2,8 @@
 // Icon files for tray icons. StatusNotifier hosts load an indicator's icon by
 // name from a folder, so the image goes into a PNG file. Both the program's
 // own icon and the icons that pages create are written here, under one rule:
-// the folder is this user's alone (0700) and the file is too (0600).
+// the folder is this user's and no one else may write in it, and the file is
+// this user's alone (0600).
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <string>
@@ -17,11 +18,20 @@ struct PathOrError {
     bool ok() const { return error.empty(); }
 };
 
-// The folder `path`, made private: created with mode 0700 (missing parents
+// What happens to an existing folder that others may enter.
+enum class ExistingFolder {
+    // The program's own folder: it loses every access for others (0700).
+    make_private,
+    // A folder that a page named, which may be any folder of the user's: its
+    // mode is left as it is, and it is refused when others may write in it.
+    keep_mode,
+};
+
+// The folder `path` for icon files: created with mode 0700 (missing parents
 // too) when it does not exist; an existing one must be a real folder (not a
-// link) owned by this user, and loses any access for others, so no other
-// user can swap an icon file in it.
-PathOrError private_icon_dir(const std::string& path);
+// link) owned by this user, and no other user may write in it, so none can
+// swap an icon file.
+PathOrError private_icon_dir(const std::string& path, ExistingFolder existing = ExistingFolder::make_private);
 
 // Writes `pixbuf` as `<dir>/<name>.png` with mode 0600. The file is written
 // under a temporary name and renamed, so a planted link is replaced rather

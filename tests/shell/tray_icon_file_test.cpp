@@ -45,6 +45,18 @@ TEST_F(TrayIconFileTest, MakesTheFolderPrivateOrRefusesIt) {
     EXPECT_TRUE(private_icon_dir(open).ok());
     EXPECT_EQ(mode_of(open), 0700u) << "an existing folder that others may enter loses their access";
 
+    // A folder that a page named keeps its mode, and is refused when others may write in it.
+    const fs::path readable = root / "readable";
+    fs::create_directory(readable);
+    fs::permissions(readable, fs::perms(0755));
+    EXPECT_TRUE(private_icon_dir(readable, ExistingFolder::keep_mode).ok());
+    EXPECT_EQ(mode_of(readable), 0755u) << "a page's folder is not changed";
+    const fs::path shared = root / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(0777));
+    EXPECT_FALSE(private_icon_dir(shared, ExistingFolder::keep_mode).ok());
+    EXPECT_EQ(mode_of(shared), 0777u);
+
     const fs::path link = root / "link";
     fs::create_directory_symlink(open, link);
     EXPECT_FALSE(private_icon_dir(link).ok()) << "a link is not a folder of this user";
