@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs one benchmark script of tests/e2e/ in a private headless session
-# against $IXEL_PROGRAM, or, when that is unset, against the test build
-# (build-test/ or $IXEL_BUILD_DIR, dashboard at 127.0.0.1:3000), built first.
+# against $IXEL_PROGRAM, or, when that is unset, against a benchmark build
+# (build-bench/ or $IXEL_BUILD_DIR: the test dashboard at 127.0.0.1:3000 and
+# a generated stand-in model archive of the real one's size, built first).
+# The scripts find the archive the program embeds in $IXEL_BENCH_ARCHIVE.
 #
 #   scripts/run-bench.sh NAME SCRIPT [ARGS...]
 set -euo pipefail
@@ -10,9 +12,13 @@ name="$1"
 script="$2"
 shift 2
 if [ -z "${IXEL_PROGRAM:-}" ]; then
-  export IXEL_BUILD_DIR="${IXEL_BUILD_DIR:-$root/build-test}"
+  export IXEL_BUILD_DIR="${IXEL_BUILD_DIR:-$root/build-bench}"
   "$root/scripts/install-deps.sh" --test
-  "$root/scripts/build.sh" -DIXEL_DASHBOARD_URL=http://127.0.0.1:3000/dashboard
+  IXEL_BENCH_ARCHIVE="$IXEL_BUILD_DIR/bench-model/vosk-model-small-en-us-0.15.tar.gz"
+  [ -f "$IXEL_BENCH_ARCHIVE" ] || "$root/scripts/make-bench-model.sh" "$IXEL_BENCH_ARCHIVE"
+  export IXEL_BENCH_ARCHIVE
+  "$root/scripts/build.sh" -DIXEL_DASHBOARD_URL=http://127.0.0.1:3000/dashboard \
+    -DIXEL_MODEL_ARCHIVE="$IXEL_BENCH_ARCHIVE"
   IXEL_PROGRAM="$IXEL_BUILD_DIR/app/ixel-desktop"
   export IXEL_DEFAULT_ARTIFACTS_DIR="$IXEL_BUILD_DIR/artifacts"
 fi

@@ -2,17 +2,25 @@
 """Start-up benchmark, run inside tests/e2e/session.sh by scripts/bench-startup.sh.
 
 For the program ($IXEL_PROGRAM) and for Debian's Chromium in app mode showing
-the same test dashboard, measures:
+the same test dashboard, started alternately, measures:
   - exec to first window mapped (the window manager lists it: xprop -spy);
-  - exec to first page content on screen (the program: first bubble pixels
-    over a magenta desktop) and exec to the dashboard's load event (reported
-    by the page to the test server);
-  - PSS of the whole process tree once everything has loaded;
-  - idle CPU of the tree over a quiet period.
-Prints the figures, the ratios program/Chromium, and writes them as JSON to
-the artifacts folder."""
+  - exec to the bubble's robot on screen (the program: first bubble pixels
+    over a magenta desktop), to be compared with Chromium's window mapped;
+  - exec to the dashboard's first script report reaching the test server,
+    and to its load event;
+  - PSS of the whole process tree 8 s after start, with everything loaded;
+  - idle CPU of the tree over a quiet period (the bubble animating);
+  - the program only: CPU of the local pages' engine process over the same
+    period once the dashboard has hidden the bubble;
+  - the dashboard's fetch() of the model archive (--archive): from the
+    program's own origin, and for Chromium the same bytes from a loopback
+    HTTP server with the same cross-origin rule; both checked byte-exact.
+Prints every figure, the ratios program/Chromium with their targets, and
+writes them as JSON to the artifacts folder."""
 
 import argparse
+import hashlib
+import http.server
 import json
 import os
 import shutil
@@ -30,6 +38,11 @@ from harness import Dashboard, Program
 BACKGROUND = "#ff00ff"
 BUBBLE_RECT = (1180, 620, 72, 72)
 DASHBOARD_URL = "http://127.0.0.1:3000/dashboard"
+DASHBOARD_ORIGIN = "http://127.0.0.1:3000"
+ARCHIVE_PATH = "/models/vosk-model-small-en-us-0.15.tar.gz"
+OWN_ARCHIVE_URL = "ixel://localhost" + ARCHIVE_PATH
+LOOPBACK_PORT = 3002
+PSS_AFTER = 8.0  # seconds from start
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
@@ -101,118 +114,217 @@ def first_paint(rect, since, timeout):
     return None
 
 
-def dashboard_loaded(dash, since_seq, started_wall, timeout, user_agent_part=None):
+def report_time(dash, kind, since_seq, started_wall, timeout, user_agent_part=None):
+    """Seconds from start to the server's receipt of the dashboard's first
+    report of that kind, or None."""
     def match(r):
         return user_agent_part is None or user_agent_part in (r.get("user_agent") or "")
-    report = dash.wait_report("loaded", since=since_seq, timeout=timeout, match=match)
+    report = dash.wait_report(kind, since=since_seq, timeout=timeout, match=match)
     return None if report is None else report["time"] - started_wall
 
 
-def settle_and_measure(tree_of, idle_seconds):
-    """PSS and idle CPU of the process tree, in total and per process."""
-    time.sleep(3)
-    pids = tree_of()
-    pss = {p: harness.pss_kib([p]) for p in pids}
+def cpu_by_process(pids, seconds):
+    """{pid: % of one core} over the next `seconds`."""
     ticks0 = {p: harness.cpu_ticks([p]) for p in pids}
     t0 = time.monotonic()
-    time.sleep(idle_seconds)
+    time.sleep(seconds)
     elapsed = time.monotonic() - t0
-    per_process = []
-    for p in pids:
-        cpu = 100.0 * (harness.cpu_ticks([p]) - ticks0[p]) / CLK_TCK / elapsed
-        per_process.append({"pid": p, "name": harness.command_name(p), "pss_mib": pss[p] / 1024.0,
-                             "idle_cpu_percent": cpu})
-    # Processes that started during the period count from zero.
-    late = [p for p in tree_of() if p not in ticks0]
-    late_cpu = 100.0 * harness.cpu_ticks(late) / CLK_TCK / elapsed
+    return {p: 100.0 * (harness.cpu_ticks([p]) - ticks0[p]) / CLK_TCK / elapsed for p in pids}
+
+
+def settle_and_measure(tree_of, started, idle_seconds):
+    """PSS of the process tree PSS_AFTER s after start and its idle CPU
+    over the following idle_seconds, in total and per process."""
+    time.sleep(max(0.0, started + PSS_AFTER - time.monotonic()))
+    pids = tree_of()
+    pss = {p: harness.pss_kib([p]) for p in pids}
+    cpu = cpu_by_process(pids, idle_seconds)
+    per_process = [{"pid": p, "name": harness.command_name(p), "pss_mib": pss[p] / 1024.0,
+                    "idle_cpu_percent": cpu[p]} for p in pids]
     return {"pss_mib": sum(pss.values()) / 1024.0, "processes": len(pids),
-            "idle_cpu_percent": sum(r["idle_cpu_percent"] for r in per_process) + late_cpu,
-            "per_process": per_process}
+            "idle_cpu_percent": sum(cpu.values()), "per_process": per_process}
 
 
-def bench_program(args, dash):
-    runs = []
+def local_pages_process(tree):
+    """The engine process of the program's own pages: the first web process
+    started, since the bubble's view loads first."""
+    web = [p for p in tree if (harness.command_name(p) or "").startswith("WebKitWebProces")]
+    started = {p: int((harness.proc_stat(p) or ("", [0] * 20))[1][19]) for p in web}
+    return min(web, key=lambda p: started[p]) if web else None
+
+
+READ_ARCHIVE = """
+(async () => {
+  const t0 = performance.now();
+  const response = await fetch(%(url)s);
+  const bytes = await response.arrayBuffer();
+  const ms = performance.now() - t0;
+  const digest = Array.from(new Uint8Array(await crypto.subtle.digest("SHA-256", bytes)))
+    .map((b) => b.toString(16).padStart(2, "0")).join("");
+  return { status: response.status, bytes: bytes.byteLength, ms, sha256: digest };
+})()
+"""
+
+
+def read_archive(dash, url, expected_sha256, runs=3):
+    """Best fetch() time of the archive by the dashboard, in ms, checked
+    byte-exact against the file; None when any read was wrong."""
+    times = []
+    for _ in range(runs):
+        answer = dash.eval(READ_ARCHIVE % {"url": json.dumps(url)}, timeout=120)
+        value = answer.get("value") if answer.get("ok") else None
+        if not value or value["status"] != 200 or value["sha256"] != expected_sha256:
+            print(f"  archive read from {url} failed or differs: {answer}", flush=True)
+            return None
+        times.append(value["ms"])
+    return min(times)
+
+
+class LoopbackArchiveServer:
+    """Serves the archive at ARCHIVE_PATH on 127.0.0.1:LOOPBACK_PORT with the
+    cross-origin rule of the program's own origin (the dashboard's origin may
+    read it), from memory."""
+
+    def __init__(self, data):
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def do_GET(self):  # noqa: N802 - the handler's interface
+                if self.path != ARCHIVE_PATH:
+                    self.send_error(404)
+                    return
+                self.send_response(200)
+                self.send_header("Content-Type", "application/gzip")
+                self.send_header("Content-Length", str(len(data)))
+                self.send_header("Access-Control-Allow-Origin", DASHBOARD_ORIGIN)
+                self.end_headers()
+                self.wfile.write(data)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", LOOPBACK_PORT), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{LOOPBACK_PORT}{ARCHIVE_PATH}"
+
+    def close(self):
+        self.server.shutdown()
+
+
+def start_program(run, spy, dash):
+    known = spy.mark()
+    seq = dash.mark()
+    wall0 = time.time()
+    prog = Program(name=f"bench-program-{run + 1}")
+    t0 = time.monotonic()
+    prog.start()
+    wid, mapped_at = spy.wait_new(known, lambda w: xwin.pid(w) == prog.pid and xwin.role(w) == "bubble",
+                                  timeout=60)
+    painted_at = first_paint(BUBBLE_RECT, t0, timeout=60)
+    first_report = report_time(dash, "start", seq, wall0, timeout=60)
+    loaded = report_time(dash, "loaded", seq, wall0, timeout=60)
+    return prog, t0, {
+        "window_mapped_ms": None if mapped_at is None else 1000 * (mapped_at - t0),
+        "bubble_painted_ms": None if painted_at is None else 1000 * (painted_at - t0),
+        "first_report_ms": None if first_report is None else 1000 * first_report,
+        "dashboard_loaded_ms": None if loaded is None else 1000 * loaded,
+    }
+
+
+def measure_program(args, dash, prog, t0, archive):
+    result = settle_and_measure(prog.tree, t0, args.idle)
+    hidden = dash.act("call", operation="window.hide", args={"label": "bubble"})
+    local = local_pages_process(prog.tree())
+    if hidden.get("ok") and local:
+        time.sleep(1)
+        result["hidden_local_pages_cpu_percent"] = cpu_by_process([local], args.idle)[local]
+    if archive:
+        result["archive_read_ms"] = read_archive(dash, OWN_ARCHIVE_URL, archive["sha256"])
+    return result
+
+
+def chromium_command(profile):
+    chromium = shutil.which("chromium")
+    return None if not chromium else [
+        chromium, f"--app={DASHBOARD_URL}", "--no-sandbox", f"--user-data-dir={profile}",
+        "--disable-background-networking", "--disable-component-update", "--no-first-run",
+        "--disable-sync", "--disable-gpu"]
+
+
+def start_chromium(run, spy, dash, command):
+    known = spy.mark()
+    seq = dash.mark()
+    log = open(harness.artifact(f"bench-chromium-{run + 1}.log"), "ab")
+    wall0 = time.time()
+    t0 = time.monotonic()
+    proc = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
+
+    def is_chromium(w):
+        cls = xwin.wm_class(w) or ("", "")
+        return "chromium" in " ".join(cls).lower()
+
+    wid, mapped_at = spy.wait_new(known, is_chromium, timeout=60)
+    first_report = report_time(dash, "start", seq, wall0, timeout=60, user_agent_part="Chrome")
+    loaded = report_time(dash, "loaded", seq, wall0, timeout=60, user_agent_part="Chrome")
+    return proc, log, t0, {
+        "window_mapped_ms": None if mapped_at is None else 1000 * (mapped_at - t0),
+        "first_report_ms": None if first_report is None else 1000 * first_report,
+        "dashboard_loaded_ms": None if loaded is None else 1000 * loaded,
+    }
+
+
+def stop_chromium(proc, log):
+    proc.terminate()
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        pass
+    try:
+        os.killpg(proc.pid, 9)
+    except ProcessLookupError:
+        pass
+    proc.wait()
+    log.close()
+
+
+def bench(args, dash, archive):
+    """Starts the program and Chromium alternately, args.runs times each;
+    the last start of each is measured at length."""
+    ixel, chromium = [], []
+    profile = tempfile.mkdtemp(prefix="bench-chromium-", dir=os.environ.get("IXEL_E2E_DIR"))
+    command = None if args.no_chromium else chromium_command(profile)
+    if not args.no_chromium and not command:
+        print("  chromium not installed (scripts/install-deps.sh --test); skipped")
+    loopback = LoopbackArchiveServer(archive["data"]) if archive and command else None
     spy = ClientListSpy()
     try:
         for run in range(args.runs):
-            known = spy.mark()
-            seq = dash.mark()
-            wall0 = time.time()
-            prog = Program(name=f"bench-program-{run + 1}")
-            t0 = time.monotonic()
-            prog.start()
-            wid, mapped_at = spy.wait_new(known, lambda w: xwin.pid(w) == prog.pid and xwin.role(w) == "bubble",
-                                          timeout=60)
-            painted_at = first_paint(BUBBLE_RECT, t0, timeout=60)
-            loaded = dashboard_loaded(dash, seq, wall0, timeout=60)
-            result = {
-                "bubble_mapped_ms": None if mapped_at is None else 1000 * (mapped_at - t0),
-                "bubble_painted_ms": None if painted_at is None else 1000 * (painted_at - t0),
-                "dashboard_loaded_ms": None if loaded is None else 1000 * loaded,
-            }
-            if run == args.runs - 1:
-                result.update(settle_and_measure(prog.tree, args.idle))
-            runs.append(result)
+            last = run == args.runs - 1
+            prog, t0, result = start_program(run, spy, dash)
+            if last:
+                result.update(measure_program(args, dash, prog, t0, archive))
+            ixel.append(result)
             print(f"  program run {run + 1}: {fmt_run(result)}", flush=True)
             print_processes(result)
             prog.stop()
             time.sleep(1)
-    finally:
-        spy.close()
-    return runs
-
-
-def bench_chromium(args, dash):
-    chromium = shutil.which("chromium")
-    if not chromium:
-        print("  chromium not installed (scripts/install-deps.sh --test); skipped")
-        return None
-    profile = tempfile.mkdtemp(prefix="bench-chromium-", dir=os.environ.get("IXEL_E2E_DIR"))
-    command = [chromium, f"--app={DASHBOARD_URL}", "--no-sandbox", f"--user-data-dir={profile}",
-               "--disable-background-networking", "--disable-component-update", "--no-first-run",
-               "--disable-sync", "--disable-gpu"]
-    runs = []
-    spy = ClientListSpy()
-    try:
-        for run in range(args.runs):
-            known = spy.mark()
-            seq = dash.mark()
-            log = open(harness.artifact(f"bench-chromium-{run + 1}.log"), "ab")
-            wall0 = time.time()
-            t0 = time.monotonic()
-            proc = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                                    start_new_session=True)
-
-            def is_chromium(w):
-                cls = xwin.wm_class(w) or ("", "")
-                return "chromium" in " ".join(cls).lower()
-
-            wid, mapped_at = spy.wait_new(known, is_chromium, timeout=60)
-            loaded = dashboard_loaded(dash, seq, wall0, timeout=60, user_agent_part="Chrome")
-            result = {
-                "window_mapped_ms": None if mapped_at is None else 1000 * (mapped_at - t0),
-                "dashboard_loaded_ms": None if loaded is None else 1000 * loaded,
-            }
-            if run == args.runs - 1:
-                result.update(settle_and_measure(lambda: harness.process_tree(proc.pid), args.idle))
-            runs.append(result)
+            if not command:
+                continue
+            proc, log, t0, result = start_chromium(run, spy, dash, command)
+            if last:
+                result.update(settle_and_measure(lambda: harness.process_tree(proc.pid), t0, args.idle))
+                if loopback:
+                    result["archive_read_ms"] = read_archive(dash, loopback.url, archive["sha256"])
+            chromium.append(result)
             print(f"  chromium run {run + 1}: {fmt_run(result)}", flush=True)
             print_processes(result)
-            proc.terminate()
-            try:
-                proc.wait(10)
-            except subprocess.TimeoutExpired:
-                pass
-            try:
-                os.killpg(proc.pid, 9)
-            except ProcessLookupError:
-                pass
-            proc.wait()
-            log.close()
+            stop_chromium(proc, log)
             time.sleep(1)
     finally:
         spy.close()
-    return runs
+        if loopback:
+            loopback.close()
+    return ixel, chromium if command else None
 
 
 def fmt_run(result):
@@ -236,7 +348,7 @@ def print_processes(result):
 
 
 def median(runs, key):
-    values = [r[key] for r in runs if r.get(key) is not None]
+    values = [r[key] for r in runs or [] if r.get(key) is not None]
     return statistics.median(values) if values else None
 
 
@@ -244,50 +356,78 @@ def last(runs, key):
     return runs[-1].get(key) if runs else None
 
 
+def load_archive(path):
+    if not path:
+        return None
+    with open(path, "rb") as f:
+        data = f.read()
+    return {"data": data, "sha256": hashlib.sha256(data).hexdigest()}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=3, help="starts of each program (default 3)")
     parser.add_argument("--idle", type=float, default=20, help="idle CPU period in seconds (default 20)")
+    parser.add_argument("--archive", default=os.environ.get("IXEL_BENCH_ARCHIVE"),
+                        help="the model archive the program embeds, to time its read "
+                             "(default $IXEL_BENCH_ARCHIVE, set by scripts/run-bench.sh)")
     parser.add_argument("--no-chromium", action="store_true")
     args = parser.parse_args()
 
     xwin.start_helper_window("backdrop", BACKGROUND)
     dash = Dashboard()
+    archive = load_archive(args.archive)
 
     print("ixel-desktop:", os.environ.get("IXEL_PROGRAM"), flush=True)
-    ixel = bench_program(args, dash)
-    chromium = None
-    if not args.no_chromium:
-        print("chromium --app:", flush=True)
-        chromium = bench_chromium(args, dash)
+    print(f"machine: {os.cpu_count()} cores, load {open('/proc/loadavg').read().split()[:3]}", flush=True)
+    if archive:
+        print(f"model archive: {args.archive}, {len(archive['data'])} bytes", flush=True)
+    ixel, chromium = bench(args, dash, archive)
 
+    # (figure, program, chromium, target ratio)
     rows = [
-        ("first window mapped, ms (median)", median(ixel, "bubble_mapped_ms"),
-         median(chromium or [], "window_mapped_ms")),
-        ("first page content on screen, ms (median)", median(ixel, "bubble_painted_ms"), None),
-        ("dashboard page loaded, ms (median)", median(ixel, "dashboard_loaded_ms"),
-         median(chromium or [], "dashboard_loaded_ms")),
-        ("PSS of the process tree, MiB", last(ixel, "pss_mib"), last(chromium, "pss_mib")),
-        ("processes in the tree", last(ixel, "processes"), last(chromium, "processes")),
+        ("first window mapped, ms (median)", median(ixel, "window_mapped_ms"),
+         median(chromium, "window_mapped_ms"), None),
+        ("bubble painted vs chromium's window mapped, ms", median(ixel, "bubble_painted_ms"),
+         median(chromium, "window_mapped_ms"), 1.0),
+        ("dashboard's first report at the server, ms", median(ixel, "first_report_ms"),
+         median(chromium, "first_report_ms"), 1.0),
+        ("dashboard's load event at the server, ms", median(ixel, "dashboard_loaded_ms"),
+         median(chromium, "dashboard_loaded_ms"), None),
+        (f"PSS of the process tree after {PSS_AFTER:g} s, MiB", last(ixel, "pss_mib"),
+         last(chromium, "pss_mib"), 0.65),
+        ("processes in the tree", last(ixel, "processes"), last(chromium, "processes"), None),
         (f"idle CPU over {args.idle:g} s, % of one core", last(ixel, "idle_cpu_percent"),
-         last(chromium, "idle_cpu_percent")),
+         last(chromium, "idle_cpu_percent"), None),
+        ("model archive read by fetch(), ms (best of 3)", last(ixel, "archive_read_ms"),
+         last(chromium, "archive_read_ms"), 1.5),
+        ("bubble hidden: local pages' process CPU, %", last(ixel, "hidden_local_pages_cpu_percent"), None, None),
     ]
+    absolute = {f"idle CPU over {args.idle:g} s, % of one core": "program <= 2 %",
+                "bubble hidden: local pages' process CPU, %": "< 0.3 %"}
 
     def cell(v):
         return "n/a" if v is None else f"{v:.1f}" if isinstance(v, float) else str(v)
 
     print()
-    print(f"{'measure':46} {'ixel-desktop':>13} {'chromium':>10} {'ratio':>7}")
-    for name, a, b in rows:
+    print(f"{'figure':50} {'ixel-desktop':>12} {'chromium':>9} {'ratio':>6}  target")
+    for name, a, b, target in rows:
         ratio = f"{a / b:.2f}" if a is not None and b else "n/a"
-        print(f"{name:46} {cell(a):>13} {cell(b):>10} {ratio:>7}")
+        goal = f"ratio <= {target:g}" if target else absolute.get(name, "")
+        print(f"{name:50} {cell(a):>12} {cell(b):>9} {ratio:>6}  {goal}")
+    if archive and last(ixel, "archive_read_ms"):
+        mb = len(archive["data"]) / 1e6
+        print(f"\narchive read speed: program {mb / (last(ixel, 'archive_read_ms') / 1000):.0f} MB/s"
+              + (f", loopback HTTP {mb / (last(chromium, 'archive_read_ms') / 1000):.0f} MB/s"
+                 if last(chromium, "archive_read_ms") else ""))
     print("\n(the program shows the bubble with the dashboard loaded in its hidden panel;"
           " chromium shows the dashboard in a visible app window)")
 
     out = harness.artifact("bench-startup.json")
     with open(out, "w") as f:
         json.dump({"ixel_desktop": ixel, "chromium": chromium,
-                   "summary": {name: {"ixel_desktop": a, "chromium": b} for name, a, b in rows}}, f, indent=2)
+                   "summary": {name: {"ixel_desktop": a, "chromium": b, "target_ratio": t}
+                               for name, a, b, t in rows}}, f, indent=2)
     print(f"figures written to {out}")
     Program.stop_all()
 
