@@ -12,11 +12,15 @@
 #include "app_context.hpp"
 #include "fatal.hpp"
 #include "host.hpp"
+#include "ixel/embedded_model_record.hpp"
 
 namespace {
 
 constexpr const char* kEngineVariable = "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
 constexpr const char* kEngineValue = "--autoplay-policy=no-user-gesture-required";
+constexpr const char* kStandInModelWarning =
+    "ixel-desktop: the embedded speech model is a stand-in: speech recognition will not work; "
+    "build with the published model (scripts/fetch-model.sh) to have it\n";
 
 }  // namespace
 
@@ -27,6 +31,8 @@ int main() {
         ixel::fatal(std::string("cannot set ") + kEngineVariable + " to \"" + kEngineValue + "\": ",
                     std::strerror(errno));
     }
+
+    if (ixel::kEmbeddedModel.kind == ixel::EmbeddedModel::Kind::stand_in) std::fputs(kStandInModelWarning, stderr);
 
     ixel::HostBuilder builder;            // the shell's defaults
     builder.add_shortcut_facility();      // empty: the setup step registers the one shortcut

@@ -11,20 +11,30 @@
 #                (default: public/models/vosk-model-small-en-us-0.15.tar.gz,
 #                which the build picks up by itself and git ignores)
 #
-# The zip must have exactly the published size and SHA-256; anything else is
-# refused. The repacked archive is reproducible: entries sorted by name, fixed
-# time, owner and permissions, and a gzip header without name or time, so the
-# same zip always gives the same archive bytes.
+# The zip must have exactly the published size and SHA-256 (scripts/speech-model.conf);
+# anything else is refused. The repacked archive is reproducible: entries
+# sorted by name, fixed time, owner and permissions, and a gzip header without
+# name or time, so the same zip always gives the same archive bytes.
+#
+# Beside the archive it writes ARCHIVE.verified, the marker by which the build
+# knows that it embeds the published model: the zip's SHA-256 and the
+# archive's size and SHA-256. Exit status 2 means the publisher could not be
+# reached; 1 any other failure.
 set -euo pipefail
 
-readonly MODEL_NAME="vosk-model-small-en-us-0.15"
-readonly MODEL_URL="https://alphacephei.com/vosk/models/${MODEL_NAME}.zip"
-readonly MODEL_ZIP_SIZE=41205931
-readonly MODEL_ZIP_SHA256="30f26242c4eb449f948e42cb302dd7a686cb29a3423a8367f99ff41780942498"
+# shellcheck source=speech-model.conf
+. "$(dirname "${BASH_SOURCE[0]}")/speech-model.conf"
+readonly MODEL_NAME MODEL_URL MODEL_ZIP_SIZE MODEL_ZIP_SHA256
+readonly UNREACHABLE=2
 
 die() {
     echo "fetch-model: $*" >&2
     exit 1
+}
+
+unreachable() {
+    echo "fetch-model: cannot download ${MODEL_URL} (no internet access?). Download it elsewhere and run: $0 --zip <file>" >&2
+    exit "$UNREACHABLE"
 }
 
 need() {
@@ -41,11 +51,9 @@ download() {
     if command -v curl >/dev/null 2>&1; then
         curl --fail --location --silent --show-error --proto '=https' --tlsv1.2 \
             --connect-timeout 20 --retry 2 --max-filesize $((MODEL_ZIP_SIZE + 1)) \
-            --output "$out" "$MODEL_URL" ||
-            die "cannot download ${MODEL_URL} (no internet access?). Download it elsewhere and run: $0 --zip <file>"
+            --output "$out" "$MODEL_URL" || unreachable
     elif command -v wget >/dev/null 2>&1; then
-        wget --quiet --https-only --timeout=20 --tries=3 --output-document="$out" "$MODEL_URL" ||
-            die "cannot download ${MODEL_URL} (no internet access?). Download it elsewhere and run: $0 --zip <file>"
+        wget --quiet --https-only --timeout=20 --tries=3 --output-document="$out" "$MODEL_URL" || unreachable
     else
         die "needs curl or wget to download; or run: $0 --zip <file>"
     fi
@@ -88,6 +96,17 @@ pack_reproducibly() {
     mv -f "${out}.tmp" "$out"
 }
 
+# Writes the marker $1.verified for archive $1, made from the verified zip.
+write_marker() {
+    local archive=$1
+    {
+        echo "zip_sha256=${MODEL_ZIP_SHA256}"
+        echo "archive_size=$(stat -c %s "$archive")"
+        echo "archive_sha256=$(sha256sum "$archive" | cut -d' ' -f1)"
+    } >"${archive}.verified.tmp"
+    mv -f "${archive}.verified.tmp" "${archive}.verified"
+}
+
 main() {
     local repo zip="" out
     repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -96,7 +115,7 @@ main() {
         case "$1" in
             --zip) [[ $# -ge 2 ]] || die "--zip needs a file"; zip=$2; shift 2 ;;
             -o) [[ $# -ge 2 ]] || die "-o needs a file"; out=$2; shift 2 ;;
-            -h | --help) sed -n '2,18s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+            -h | --help) sed -n '2,24s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
             *) die "unknown argument '$1' (see --help)" ;;
         esac
     done
@@ -117,7 +136,9 @@ main() {
     unpack_zip "$zip" "${work}/unpacked"
 
     mkdir -p "$(dirname "$out")"
+    rm -f "${out}.verified"
     pack_reproducibly "${work}/unpacked" "$MODEL_NAME" "$out"
+    write_marker "$out"
 
     echo "fetch-model: wrote ${out} ($(stat -c %s "$out") bytes, SHA-256 $(sha256sum "$out" | cut -d' ' -f1))"
     if [[ "$(realpath -m "$out")" == "${repo}/public/models/${MODEL_NAME}.tar.gz" ]]; then

@@ -6,7 +6,9 @@
 #   scripts/test.sh --sanitize [ctest options...]
 #
 # Builds into build-test/ (or $IXEL_BUILD_DIR) with the dashboard URL pointing
-# at the test dashboard that the end-to-end tests serve on 127.0.0.1:3000.
+# at the test dashboard that the end-to-end tests serve on 127.0.0.1:3000, and
+# lets the test package embed the stand-in speech model (CI cannot fetch the
+# published one).
 # Screenshots and logs of the runs go to $IXEL_ARTIFACTS_DIR (default
 # <build>/artifacts).
 #
@@ -135,7 +137,7 @@ fi
 export IXEL_BUILD_DIR="${IXEL_BUILD_DIR:-$root/build-test}"
 
 "$root/scripts/install-deps.sh" --test
-"$root/scripts/build.sh" -DIXEL_BUILD_TESTS=ON \
+"$root/scripts/build.sh" -DIXEL_BUILD_TESTS=ON -DIXEL_ALLOW_STANDIN_MODEL=ON \
   -DIXEL_DASHBOARD_URL="$dashboard_url"
 
 ctest --test-dir "$IXEL_BUILD_DIR" --output-on-failure -j "${IXEL_JOBS:-1}" "$@"

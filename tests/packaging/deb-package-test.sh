@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the Debian package from a finished build and checks it end to end:
-#   1. cpack writes ixel-desktop_<version>_<arch>.deb with the expected files
-#      and with library dependencies computed by dpkg-shlibdeps;
+#   1. cpack refuses a program with the stand-in speech model unless the build
+#      allows it, and writes ixel-desktop_<version>_<arch>.deb with the
+#      expected files and with library dependencies computed by dpkg-shlibdeps;
 #   2. lintian reports no errors (warnings and informational tags are listed);
 #   3. dpkg -i installs it and dpkg --verify finds every file intact;
 #   4. the installed program starts in a headless session with its bubble at
@@ -67,6 +68,24 @@ dpkg_locked() {
 }
 
 # --- 1. build the package --------------------------------------------------
+# A build that embeds the stand-in speech model is packaged only when it was
+# configured with -DIXEL_ALLOW_STANDIN_MODEL=ON (scripts/test.sh does that);
+# without the allowance cpack must refuse it.
+record="$build_dir/tools/assetgen/embedded-model.txt"
+if grep -qx 'kind=stand-in' "$record" 2>/dev/null; then
+    step "cpack refuses the stand-in speech model without the allowance"
+    if (cd "$build_dir" && cpack -G DEB -B "$work/refused" -D CPACK_IXEL_ALLOW_STANDIN_MODEL=OFF) \
+        >"$work/cpack-refused.log" 2>&1; then
+        fail "cpack packaged the stand-in speech model without the allowance"
+    fi
+    grep -q "Refusing to package a program that embeds the stand-in" "$work/cpack-refused.log" || {
+        cat "$work/cpack-refused.log"
+        fail "cpack failed without saying that it refuses the stand-in"
+    }
+    rm -rf "$work/refused"
+    echo "PASS refused"
+fi
+
 step "cpack"
 (cd "$build_dir" && cpack -G DEB -B "$work") >"$work/cpack.log" 2>&1 || {
     cat "$work/cpack.log"
