@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "fatal.hpp"
 #include "ixel/embedded_assets.hpp"
@@ -16,10 +17,18 @@ constexpr std::size_t kContextStackBytes = 8 * 1024 * 1024;
 
 AppContext make_context() {
     const AppSettings& settings = app_settings();
+    // The build refuses such a setting already; without access rules every
+    // page call would be refused in silence, so this is fatal too.
+    auto access = program_access_table(settings);
+    if (!access) {
+        fatal("error while running Ixel desktop: ", "the dashboard URL setting \"" +
+                                                        std::string(settings.dashboard_url) +
+                                                        "\" is not an absolute http or https URL");
+    }
     return AppContext{
         .settings = &settings,
         .assets = embedded_assets(),
-        .access = program_access_table(settings).value_or(AccessTable{}),
+        .access = std::move(*access),
         .window_icon = settings.window_icon,
     };
 }

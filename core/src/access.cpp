@@ -70,8 +70,8 @@ AccessDecision decide(const AccessTable& table, CallKind kind, std::string_view 
 std::string refusal_message(std::string_view operation) { return "not allowed: " + std::string(operation); }
 
 std::optional<std::vector<AccessGrant>> program_grants(std::string_view dashboard_url) {
-    const auto dashboard = parse_url(dashboard_url);
-    if (!dashboard || (dashboard->scheme != "https" && dashboard->scheme != "http")) return std::nullopt;
+    const auto dashboard = parse_web_url(dashboard_url);
+    if (!dashboard) return std::nullopt;
     // The assistant web service is admitted over https only, on exactly the
     // dashboard's host, also when a development build loads its dashboard
     // over http (the loopback grants cover a local one).

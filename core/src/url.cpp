@@ -436,4 +436,10 @@ std::optional<Url> parse_url(std::string_view text) {
     return url;
 }
 
+std::optional<Url> parse_web_url(std::string_view text) {
+    auto url = parse_url(text);
+    if (!url || (url->scheme != "http" && url->scheme != "https")) return std::nullopt;
+    return url;
+}
+
 }  // namespace ixel

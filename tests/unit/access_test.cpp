@@ -98,6 +98,8 @@ TEST(ProgramAccessTable, AdmitsTheServiceOverHttpsOnTheDashboardsHost) {
              {"ftp://example.test/dashboard", nullptr},
              {"ixel://localhost/dashboard", nullptr},
              {"not a url", nullptr},
+             {"/dashboard", nullptr},
+             {"ixel.velmor.com/dashboard", nullptr},
              {"", nullptr},
          }) {
         const auto grants = program_grants(c.dashboard_url);

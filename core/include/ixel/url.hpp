@@ -39,6 +39,10 @@ inline constexpr std::size_t kMaxUrlLength = 2 * 1024 * 1024;
 // anything else, for malformed URLs and for URLs it refuses to interpret.
 std::optional<Url> parse_url(std::string_view text);
 
+// Parses an absolute http or https URL, as parse_url does; std::nullopt for
+// anything else, an ixel URL included. The dashboard URL setting must pass it.
+std::optional<Url> parse_web_url(std::string_view text);
+
 // 80 for http, 443 for https, nothing for other schemes.
 std::optional<std::uint16_t> default_port(std::string_view scheme);
 
