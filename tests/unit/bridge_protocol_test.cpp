@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "case_names.hpp"
 #include "ixel/bridge_protocol.hpp"
 
 namespace ixel {
@@ -79,6 +80,10 @@ struct BadRequest {
     std::string message_part;
 };
 
+void PrintTo(const BadRequest& c, std::ostream* os) {
+    *os << testing::PrintToString(c.text) << " (expecting \"" << c.message_part << "\")";
+}
+
 class DecodeRequestErrorTest : public testing::TestWithParam<BadRequest> {};
 
 TEST_P(DecodeRequestErrorTest, RefusesWithAClearMessage) {
@@ -144,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequest{R"({"id":7,"kind":"unlisten","event":"e"})", 7, "missing field 'listener'"},
         BadRequest{R"({"id":7,"kind":"unlisten","event":"e","listener":"3"})", 7, "'listener'"},
         BadRequest{R"({"id":7,"kind":"unlisten","event":"e","listener":-3})", 7, "'listener'"},
-        BadRequest{R"({"id":7,"kind":"unlisten","listener":3})", 7, "missing field 'event'"}));
+        BadRequest{R"({"id":7,"kind":"unlisten","listener":3})", 7, "missing field 'event'"}),
+    case_names<BadRequest>([](const BadRequest& c) { return c.text; }));
 
 TEST(DecodeRequest, CapsNameLengths) {
     const std::string longest(kMaxNameLength, 'e');

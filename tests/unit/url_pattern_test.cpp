@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "case_names.hpp"
 #include "ixel/url.hpp"
 #include "ixel/url_pattern.hpp"
 
@@ -16,6 +17,8 @@ struct ParseCase {
     const char* host;
     std::optional<std::uint16_t> port;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.input)); }
 
 class ParseUrlTest : public testing::TestWithParam<ParseCase> {};
 
@@ -102,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"http://[::1]x/", nullptr, nullptr, std::nullopt},
         ParseCase{"http://[1::2::3]/", nullptr, nullptr, std::nullopt},
         ParseCase{"http://[1:2:3:4:5:6:7:8:9]/", nullptr, nullptr, std::nullopt},
-        ParseCase{"http://[::1.2.3.256]/", nullptr, nullptr, std::nullopt}));
+        ParseCase{"http://[::1.2.3.256]/", nullptr, nullptr, std::nullopt}),
+    case_names<ParseCase>([](const ParseCase& c) { return std::string_view(c.input); }));
 
 TEST(UrlOrigin, SerialisesSchemeHostAndANonDefaultPort) {
     const struct {
@@ -165,6 +169,10 @@ struct MatchCase {
     bool matches;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) {
+    *os << c.pattern << " vs " << testing::PrintToString(std::string(c.url));
+}
+
 class UrlPatternMatchTest : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(UrlPatternMatchTest, MatchesSchemeHostAndPortExactly) {
@@ -210,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"https://ixel.velmor.com/*", "https://evil.test/?u=https://ixel.velmor.com/", false},
         MatchCase{"https://ixel.velmor.com/*", "https://ixel.velmor.com%00.evil.test/", false},
         MatchCase{"https://ixel.velmor.com/*", "not a url", false},
-        MatchCase{"https://ixel.velmor.com/*", "", false}));
+        MatchCase{"https://ixel.velmor.com/*", "", false}),
+    case_names<MatchCase>([](const MatchCase& c) { return std::string_view(c.url); }));
 
 }  // namespace
 }  // namespace ixel
