@@ -42,6 +42,16 @@ void apply_window_settings(GtkWindow* window, const WindowSettings& settings, co
     if (settings.transparent) make_see_through(widget);
 }
 
+// X11 has no native shadow of its own: compositors that draw shadows read
+// the hint _COMPTON_SHADOW (0: none, 1: one) from the window.
+void apply_shadow_hint(GdkWindow* gdk_window, bool shadow) {
+    if (!gdk_window) return;
+    const gulong value = shadow ? 1 : 0;  // format 32 is passed as longs
+    gdk_property_change(gdk_window, gdk_atom_intern_static_string("_COMPTON_SHADOW"),
+                        gdk_atom_intern_static_string("CARDINAL"), 32, GDK_PROP_MODE_REPLACE,
+                        reinterpret_cast<const guchar*>(&value), 1);
+}
+
 // Every engine setting of a view, given at its construction so none of them
 // can reach the engine after the page's first frame.
 GObjectPtr<WebKitSettings> make_view_settings(const WindowSettings& settings) {
@@ -169,7 +179,11 @@ void GtkShell::Window::connect_signals() {
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
 }
 
-void GtkShell::Window::on_realize(GtkWidget*, gpointer data) { static_cast<Window*>(data)->apply_wm_functions(); }
+void GtkShell::Window::on_realize(GtkWidget*, gpointer data) {
+    auto* w = static_cast<Window*>(data);
+    w->apply_wm_functions();
+    apply_shadow_hint(w->gdk_window(), w->settings->shadow);
+}
 
 gboolean GtkShell::Window::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
     auto* w = static_cast<Window*>(data);

@@ -20,6 +20,7 @@
 #   --home DIR         use DIR for HOME and XDG_* (created if missing, kept)
 #   --screen WxHxD     Xvfb screen (default 1920x1080x24)
 #   --no-compositor    do not start xcompmgr
+#   --compositor-shadows  start xcompmgr with the shadows it draws itself (-c)
 #   --no-dashboard     do not start the test dashboard server
 #   --dashboard-port P extra port for the dashboard server (repeatable, e.g. 3001)
 #
@@ -39,6 +40,7 @@ name=""
 home_dir=""
 screen="1920x1080x24"
 compositor=1
+compositor_args=()
 dashboard=1
 dashboard_ports=(3000)
 
@@ -50,6 +52,7 @@ while [ $# -gt 0 ]; do
     --home) home_dir="$2"; shift 2 ;;
     --screen) screen="$2"; shift 2 ;;
     --no-compositor) compositor=0; shift ;;
+    --compositor-shadows) compositor_args=(-c); shift ;;
     --no-dashboard) dashboard=0; shift ;;
     --dashboard-port) dashboard_ports+=("$2"); shift 2 ;;
     -h|--help) usage; exit 0 ;;
@@ -215,7 +218,7 @@ wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 wait_until 15 "openbox" wm_ready
 
 if [ "$compositor" = 1 ]; then
-  start xcompmgr xcompmgr
+  start xcompmgr xcompmgr "${compositor_args[@]}"
   composited() {
     "$python" - <<'EOF'
 import sys, gi
