@@ -310,6 +310,38 @@ class Dashboard:
         return self.act("eval", client=client, timeout=timeout, code=code)
 
 
+def install_url_recorder():
+    """Makes a script the desktop's handler of http and https addresses;
+    returns the file it appends each address to (NUL-terminated)."""
+    session = os.environ["IXEL_E2E_DIR"]
+    record = os.path.join(session, "opened-urls")
+    script = os.path.join(session, "record-url.sh")
+    with open(script, "w") as f:
+        f.write(f"#!/bin/sh\nfor url in \"$@\"; do printf '%s\\0' \"$url\" >> '{record}'; done\n")
+    os.chmod(script, 0o755)
+    apps = os.path.join(os.environ["XDG_DATA_HOME"], "applications")
+    os.makedirs(apps, exist_ok=True)
+    with open(os.path.join(apps, "ixel-test-browser.desktop"), "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=Recording browser\n"
+                f"Exec={script} %u\nNoDisplay=true\n"
+                "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+    os.makedirs(os.environ["XDG_CONFIG_HOME"], exist_ok=True)
+    with open(os.path.join(os.environ["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
+        f.write("[Default Applications]\n"
+                "x-scheme-handler/http=ixel-test-browser.desktop\n"
+                "x-scheme-handler/https=ixel-test-browser.desktop\n")
+    return record
+
+
+def recorded(record):
+    try:
+        with open(record, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return []
+    return [item.decode("utf-8", "replace") for item in data.split(b"\0")[:-1]]
+
+
 def start_with_bubble(checks):
     """Starts the program and waits until its bubble window is shown.
     Returns (program, bubble window id); the id is None, after a failed

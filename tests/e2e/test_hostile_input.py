@@ -96,38 +96,6 @@ def js(value):
     return json.dumps(value)
 
 
-def install_url_recorder():
-    """Makes a script the desktop's handler of http and https addresses;
-    returns the file it appends each address to (NUL-terminated)."""
-    session = os.environ["IXEL_E2E_DIR"]
-    record = os.path.join(session, "opened-urls")
-    script = os.path.join(session, "record-url.sh")
-    with open(script, "w") as f:
-        f.write(f"#!/bin/sh\nfor url in \"$@\"; do printf '%s\\0' \"$url\" >> '{record}'; done\n")
-    os.chmod(script, 0o755)
-    apps = os.path.join(os.environ["XDG_DATA_HOME"], "applications")
-    os.makedirs(apps, exist_ok=True)
-    with open(os.path.join(apps, "ixel-test-browser.desktop"), "w") as f:
-        f.write("[Desktop Entry]\nType=Application\nName=Recording browser\n"
-                f"Exec={script} %u\nNoDisplay=true\n"
-                "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
-    os.makedirs(os.environ["XDG_CONFIG_HOME"], exist_ok=True)
-    with open(os.path.join(os.environ["XDG_CONFIG_HOME"], "mimeapps.list"), "w") as f:
-        f.write("[Default Applications]\n"
-                "x-scheme-handler/http=ixel-test-browser.desktop\n"
-                "x-scheme-handler/https=ixel-test-browser.desktop\n")
-    return record
-
-
-def recorded(record):
-    try:
-        with open(record, "rb") as f:
-            data = f.read()
-    except FileNotFoundError:
-        return []
-    return [item.decode("utf-8", "replace") for item in data.split(b"\0")[:-1]]
-
-
 def emit(dash, event, payload_js, listen="ixel-state", wait=800, timeout=90):
     """Emits from the dashboard; returns {outcome, events} (see HELPERS)."""
     code = (f"hostile.collect({js(listen)}, () => ixel.emit({js(event)}, {payload_js}), {wait})")
@@ -277,9 +245,9 @@ def check_open_external(t, dash, record):
     for payload in NON_STRING_PAYLOADS:
         got = emit(dash, "ixel-cmd-open-external", payload, wait=0)
         t.check(f"open-external {payload}: the emit is accepted", got["outcome"].get("ok"), got["outcome"])
-    xwin.wait_for(lambda: len(recorded(record)) >= len(GOOD_URLS), 20)
+    xwin.wait_for(lambda: len(harness.recorded(record)) >= len(GOOD_URLS), 20)
     time.sleep(2)  # stragglers: a bad address would have been launched by now too
-    arrived = recorded(record)
+    arrived = harness.recorded(record)
     t.equal("exactly the good web addresses reach the browser, unchanged", sorted(arrived), sorted(GOOD_URLS))
 
 
@@ -426,7 +394,7 @@ def check_still_answers(t, dash, prog, bubble):
 
 def test(t):
     harness.require_test_dashboard()
-    record = install_url_recorder()
+    record = harness.install_url_recorder()
     watcher = sni.start_watcher(os.path.join(os.environ["IXEL_E2E_DIR"], "sni-items.txt"))
     try:
         run_cases(t, record)
