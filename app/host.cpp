@@ -169,16 +169,16 @@ std::optional<std::string> Host::Parts::setup() {
 // session; the desktop's portal binds them everywhere. Its failures warn and
 // leave the grab as the only path.
 void Host::Parts::bind_through_portal() {
-    const std::string_view shown_as = kShowShortcut;
     gtk::portal::ShortcutSpec spec{std::string(kPortalShortcutId), std::string(kPortalShortcutDescription),
                                    gtk::portal::preferred_trigger(std::get<gtk::Accelerator>(
                                        gtk::parse_accelerator(kShowShortcut))),
-                                   std::string(shown_as), std::string(context.settings->identifier)};
+                                   std::string(kShowShortcut), std::string(context.settings->identifier)};
     portal_shortcut = std::make_unique<gtk::PortalShortcut>(
         std::move(spec),
         gtk::PortalShortcutHandlers{[this] { shortcut_pressed(gtk::PressPath::portal); },
-                                    [this, shown_as](const std::string& trigger) {
-                                        if (tray) tray->show_trigger(kMenuShow, trigger.empty() ? shown_as : trigger);
+                                    [this](const std::string& trigger) {
+                                        // Where the desktop describes no trigger, the keys asked for.
+                                        if (tray) tray->show_trigger(kMenuShow, trigger.empty() ? kShowShortcut : trigger);
                                     }});
 }
 
