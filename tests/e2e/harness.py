@@ -306,6 +306,21 @@ class Dashboard:
             raise TimeoutError(f"page {client!r} did not perform {op} within {timeout} s")
         return found
 
+    def received_events(self, since, names, count, timeout=10):
+        """The next `count` host events with one of `names` that the dashboard
+        page received since `since`, ordered as the page received them
+        (reports may reach the server out of order)."""
+        seen = []
+        deadline = time.monotonic() + timeout
+        while len(seen) < count and time.monotonic() < deadline:
+            report = self.wait_report("event", since=since, timeout=max(0.1, deadline - time.monotonic()),
+                                      match=lambda r: r.get("event") in names)
+            if report is None:
+                break
+            seen.append(report)
+            since = report["seq"] + 1
+        return sorted(seen, key=lambda r: r.get("page_seq", 0))
+
     def eval(self, code, client="dashboard", timeout=20):
         return self.act("eval", client=client, timeout=timeout, code=code)
 

@@ -56,18 +56,6 @@ def wait_viewable(wid, shown, timeout=10):
     return xwin.wait_for(lambda: viewable(wid) == shown, timeout=timeout) is not None
 
 
-def wait_value(read, expected, timeout=10):
-    """Polls read() until it returns expected; returns the last value read."""
-    last = [None]
-
-    def probe():
-        last[0] = read()
-        return last[0] == expected
-
-    xwin.wait_for(probe, timeout=timeout, interval=0.1)
-    return last[0]
-
-
 def minimize_function(wid):
     """Whether the window offers the window manager the minimize function
     (MWM_FUNC_MINIMIZE in _MOTIF_WM_HINTS; no functions field means all)."""
@@ -115,7 +103,7 @@ def check_panel_place(t, panel, expected, what, first_map=False):
     map, openbox keeps a self-placed window's whole frame on the screen: a
     frame that would reach past the bottom edge is pushed up to it. That one
     outcome is reported as an expected failure; anything else fails."""
-    seen = wait_value(lambda: xwin.outer_rect(panel)[:2], expected, timeout=5)
+    seen = xwin.wait_value(lambda: xwin.outer_rect(panel)[:2], expected, timeout=5)
     if seen == expected:
         return t.equal(what, seen, expected)
     outer_height = xwin.outer_rect(panel)[3]
@@ -132,7 +120,7 @@ def check_hud_shown_in_place(t, dash, hud, expected, when):
     active_before = xwin.active_window()
     emit(dash, "ixel-cmd-set-hud", True)
     t.check(f"{when}: ixel-cmd-set-hud true maps the HUD", wait_viewable(hud, True))
-    rect = wait_value(lambda: xwin.outer_rect(hud), expected, timeout=5)
+    rect = xwin.wait_value(lambda: xwin.outer_rect(hud), expected, timeout=5)
     t.equal(f"{when}: the HUD's outer rectangle is beside the bubble", rect, expected)
     time.sleep(0.5)  # give the window manager time for a focus change it should not make
     active = xwin.active_window()
@@ -200,7 +188,7 @@ def test(t):
     t.check("the panel has a frame", (xwin.frame_extents(panel) or (0, 0, 0, 0))[2] > 0,
             xwin.frame_extents(panel))
     t.check("the bubble is hidden", wait_viewable(bubble, False))
-    t.check("the panel gets the focus", wait_value(xwin.active_window, panel, timeout=5) == panel,
+    t.check("the panel gets the focus", xwin.wait_value(xwin.active_window, panel, timeout=5) == panel,
             f"active {xwin.active_window()}")
     t.check("the panel floats above other windows", ABOVE in xwin.net_wm_state(panel), xwin.net_wm_state(panel))
     t.equal("the dashboard hears ixel-listen false, once", listen_events(dash, mark), [False])
@@ -223,7 +211,7 @@ def test(t):
                          args={"label": "bubble", "x": bubble_at[0], "y": bubble_at[1]})
         t.check(f"{where}: the dashboard moves the bubble", moved.get("ok"), moved)
         t.equal(f"{where}: the bubble is there",
-                wait_value(lambda: xwin.outer_rect(bubble)[:2], bubble_at, timeout=5), bubble_at)
+                xwin.wait_value(lambda: xwin.outer_rect(bubble)[:2], bubble_at, timeout=5), bubble_at)
         check_hud_shown_in_place(t, dash, hud, (*hud_at, 380, 132), where)
         xwin.key("ctrl+shift+j")
         t.check(f"{where}: Ctrl+Shift+J brings the panel up", wait_viewable(panel, True))
@@ -232,7 +220,7 @@ def test(t):
         t.check(f"{where}: Ctrl+Shift+J puts it away", wait_viewable(panel, False))
         t.check(f"{where}: the bubble comes back", wait_viewable(bubble, True))
     dash.act("call", operation="window.set_position", args={"label": "bubble", "x": BUBBLE[0], "y": BUBBLE[1]})
-    t.equal("the bubble is moved back", wait_value(lambda: xwin.outer_rect(bubble)[:2], BUBBLE, timeout=5),
+    t.equal("the bubble is moved back", xwin.wait_value(lambda: xwin.outer_rect(bubble)[:2], BUBBLE, timeout=5),
             BUBBLE)
 
     # --- a minimized panel is brought up, not put away --------------------------------------
@@ -250,7 +238,7 @@ def test(t):
     # The panel is mapped (minimized) when it is moved here, so the window
     # manager takes the place as asked.
     t.equal("it is placed exactly beside the bubble again",
-            wait_value(lambda: xwin.outer_rect(panel)[:2], PANEL_OUTER, timeout=5), PANEL_OUTER)
+            xwin.wait_value(lambda: xwin.outer_rect(panel)[:2], PANEL_OUTER, timeout=5), PANEL_OUTER)
     t.check("the bubble stays hidden", not viewable(bubble))
     t.equal("the dashboard hears ixel-listen false (brought up), nothing else", listen_events(dash, mark), [False])
 

@@ -50,21 +50,10 @@ def shows(wid):
     return "minimized" if HIDDEN_STATE in xwin.net_wm_state(wid) else "hidden"
 
 
-def settled(read, expected, timeout=10):
-    last = [None]
-
-    def probe():
-        last[0] = read()
-        return last[0] == expected
-
-    xwin.wait_for(probe, timeout=timeout, interval=0.1)
-    return last[0]
-
-
 def check_extra(t, what, extra, dash, mark, windows, record):
     kind, expected = extra if isinstance(extra, tuple) else (extra, None)
     if kind == "panel focused":
-        t.equal(f"{what}: the panel has the focus", settled(xwin.active_window, windows["panel"]),
+        t.equal(f"{what}: the panel has the focus", xwin.wait_value(xwin.active_window, windows["panel"]),
                 windows["panel"])
     elif kind in ("state", "listen"):
         event = {"state": "ixel-state", "listen": "ixel-listen"}[kind]
@@ -72,7 +61,7 @@ def check_extra(t, what, extra, dash, mark, windows, record):
         t.equal(f"{what}: the dashboard hears {event}", got and got.get("payload"), expected)
     elif kind == "opened":
         t.equal(f"{what}: the addresses handed to the default browser",
-                settled(lambda: harness.recorded(record), expected, timeout=5), expected)
+                xwin.wait_value(lambda: harness.recorded(record), expected, timeout=5), expected)
 
 
 def test(t):
@@ -101,7 +90,7 @@ def test(t):
                 t.equal(f"{what}: the reply", answer, {"ok": True, "value": reply})
             for label, expected in (("bubble", bubble_shows), ("panel", panel_shows), ("hud", hud_shows)):
                 t.equal(f"{what}: the {label} is {expected}",
-                        settled(lambda: shows(windows[label]), expected), expected)
+                        xwin.wait_value(lambda: shows(windows[label]), expected), expected)
             if extra:
                 check_extra(t, what, extra, dash, mark, windows, record)
         time.sleep(0.5)

@@ -43,19 +43,7 @@ def panel_shown(pid):
 
 def mic_and_state_events(dash, since, count, timeout=10):
     """The next `count` ixel-mic / ixel-state events the dashboard received."""
-    seen = []
-    deadline = time.monotonic() + timeout
-    while len(seen) < count and time.monotonic() < deadline:
-        report = dash.wait_report("event", since=since, timeout=max(0.1, deadline - time.monotonic()),
-                                  match=lambda r: r.get("event") in ("ixel-mic", "ixel-state"))
-        if report is None:
-            break
-        seen.append(report)
-        since = report["seq"] + 1
-    # Reports travel to the server as separate requests and may arrive out of
-    # order: order them by when the page received them.
-    seen.sort(key=lambda r: r.get("page_seq", 0))
-    return [(r["event"], r["payload"]) for r in seen], since
+    return [(r["event"], r["payload"]) for r in dash.received_events(since, ("ixel-mic", "ixel-state"), count, timeout)]
 
 
 def test(t):
@@ -111,14 +99,14 @@ def test(t):
             mark = dash.mark()
             sni.click(service, menu_path, ids["Pause / resume listening"])
             sni.click(service, menu_path, ids["Pause / resume listening"])
-            events, _ = mic_and_state_events(dash, mark, 4)
+            events = mic_and_state_events(dash, mark, 4)
             t.equal("pause then resume: mic off, muted, mic on, idle", events,
                     [("ixel-mic", False), ("ixel-state", "muted"), ("ixel-mic", True), ("ixel-state", "idle")])
 
             mark = dash.mark()
             started = time.monotonic()
             sni.click(service, menu_path, ids["Preview Ixel states"])
-            events, _ = mic_and_state_events(dash, mark, 4, timeout=12)
+            events = mic_and_state_events(dash, mark, 4, timeout=12)
             took = time.monotonic() - started
             t.equal("the preview plays the states in turn", [e[1] for e in events],
                     ["listening", "thinking", "speaking", "idle"])

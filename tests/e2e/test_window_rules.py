@@ -53,18 +53,6 @@ def inner_size(wid):
     return (g.width, g.height)
 
 
-def settled(read, expected, timeout=10):
-    """Polls read() until it returns expected; returns the last value read."""
-    last = [None]
-
-    def probe():
-        last[0] = read()
-        return last[0] == expected
-
-    xwin.wait_for(probe, timeout=timeout, interval=0.1)
-    return last[0]
-
-
 def check_toggle_maximize(t, dash, windows):
     for label, reply, maximized, above, place in TOGGLE_MAXIMIZE:
         wid = windows[label]
@@ -74,15 +62,15 @@ def check_toggle_maximize(t, dash, windows):
             t.check(f"Ctrl+Shift+J shows the {label}", xwin.wait_viewable(wid, 15))
         answer = dash.act("call", operation="window.toggle_maximize", args={"label": label})
         t.equal(f"{what}: the reply", answer.get("value") if answer.get("ok") else answer, reply)
-        state = settled(lambda: MAXIMIZED <= xwin.net_wm_state(wid), maximized)
+        state = xwin.wait_value(lambda: MAXIMIZED <= xwin.net_wm_state(wid), maximized)
         t.equal(f"{what}: maximized afterwards", state, maximized)
         t.equal(f"{what}: floats above other windows afterwards",
-                settled(lambda: ABOVE in xwin.net_wm_state(wid), above), above)
+                xwin.wait_value(lambda: ABOVE in xwin.net_wm_state(wid), above), above)
         if "outer" in place:
             t.equal(f"{what}: outer rectangle afterwards",
-                    settled(lambda: xwin.outer_rect(wid), place["outer"]), place["outer"])
+                    xwin.wait_value(lambda: xwin.outer_rect(wid), place["outer"]), place["outer"])
         else:
-            t.equal(f"{what}: inner size afterwards", settled(lambda: inner_size(wid), place["inner"]),
+            t.equal(f"{what}: inner size afterwards", xwin.wait_value(lambda: inner_size(wid), place["inner"]),
                     place["inner"])
 
 
@@ -96,20 +84,7 @@ def check_min_size(t, dash, panel):
         else:
             subprocess.run(["wmctrl", "-i", "-r", hex(panel), "-e", f"0,-1,-1,{asked[0]},{asked[1]}"],
                            check=True, capture_output=True, timeout=10)
-        t.equal(f"{what}: the inner size", settled(lambda: inner_size(panel), expected), expected)
-
-
-def state_events(dash, since, count, timeout):
-    seen = []
-    deadline = time.monotonic() + timeout
-    while len(seen) < count and time.monotonic() < deadline:
-        report = dash.wait_report("event", since=since, timeout=max(0.1, deadline - time.monotonic()),
-                                  match=lambda r: r.get("event") == "ixel-state")
-        if report is None:
-            break
-        seen.append(report)
-        since = report["seq"] + 1
-    return sorted(seen, key=lambda r: r.get("page_seq", 0))
+        t.equal(f"{what}: the inner size", xwin.wait_value(lambda: inner_size(panel), expected), expected)
 
 
 def check_two_previews(t, dash, service, menu_path, preview_id):
@@ -121,7 +96,7 @@ def check_two_previews(t, dash, service, menu_path, preview_id):
     offset = time.monotonic() - first_click
     expected = sorted([(state, at) for state, at in PREVIEW] + [(state, at + offset) for state, at in PREVIEW],
                       key=lambda e: e[1])
-    events = state_events(dash, mark, len(expected), timeout=15)
+    events = dash.received_events(mark, ("ixel-state",), len(expected), timeout=15)
     t.equal("two previews: the states in the order of both schedules interleaved",
             [e["payload"] for e in events], [state for state, _ in expected])
     if len(events) != len(expected):

@@ -29,6 +29,18 @@ def wait_for(predicate, timeout, interval=0.05):
         time.sleep(interval)
 
 
+def wait_value(read, expected, timeout=10):
+    """Polls read() until it returns expected; returns the last value read."""
+    last = [None]
+
+    def probe():
+        last[0] = read()
+        return last[0] == expected
+
+    wait_for(probe, timeout=timeout, interval=0.1)
+    return last[0]
+
+
 # --- properties -------------------------------------------------------------
 
 def xprop(wid, *names):
