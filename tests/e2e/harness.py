@@ -357,11 +357,18 @@ def recorded(record):
     return [item.decode("utf-8", "replace") for item in data.split(b"\0")[:-1]]
 
 
-def start_with_bubble(checks):
-    """Starts the program and waits until its bubble window is shown.
-    Returns (program, bubble window id); the id is None, after a failed
-    check, when the bubble never showed."""
-    prog = Program().start()
+def dashboard_listens(checks, dash, since):
+    """Checks that the dashboard page has subscribed to the host events (its
+    "listening" report since `since`); False after a failed check."""
+    return checks.check("the dashboard subscribed to the host events",
+                        dash.wait_report("listening", since=since, timeout=40) is not None)
+
+
+def start_with_bubble(checks, env=None):
+    """Starts the program (with `env` added to its environment) and waits
+    until its bubble window is shown. Returns (program, bubble window id);
+    the id is None, after a failed check, when the bubble never showed."""
+    prog = Program(env=env).start()
     bubble = xwin.wait_for_role("bubble", timeout=60, pid_=prog.pid)
     shown = bubble is not None and xwin.wait_viewable(bubble, 20)
     return prog, (bubble if checks.check("the bubble window appears", shown) else None)

@@ -120,8 +120,7 @@ def test(t):
     prog, bubble = harness.start_with_bubble(t)
     if bubble is None:
         return
-    if not t.check("the dashboard subscribed to the host events",
-                   dash.wait_report("listening", since=since, timeout=40) is not None):
+    if not harness.dashboard_listens(t, dash, since):
         return
     rect = (*BUBBLE, SIZE, SIZE)
     around = (BUBBLE[0] - 16, BUBBLE[1] - 16, SIZE + 32, SIZE + 32)

@@ -144,8 +144,7 @@ def test(t):
     panel, hud = windows.get("panel"), windows.get("hud")
     if not t.check("the panel and HUD windows exist", panel and hud, windows):
         return
-    if not t.check("the dashboard subscribed to the host events",
-                   dash.wait_report("listening", since=since, timeout=40) is not None):
+    if not harness.dashboard_listens(t, dash, since):
         return
     t.check("the bubble page has drawn itself", wait_painted((*BUBBLE, 72, 72)))
     t.equal("the other application holds the focus", xwin.active_window(), other)

@@ -104,8 +104,7 @@ def test(t):
     hud = xwin.wait_for_role("hud", timeout=30, pid_=prog.pid)
     if not t.check("the HUD window exists", hud is not None):
         return
-    if not t.check("the dashboard subscribed to the host events",
-                   dash.wait_report("listening", since=since, timeout=40) is not None):
+    if not harness.dashboard_listens(t, dash, since):
         return
 
     def emit(event, payload=None):

@@ -12,7 +12,7 @@ import time
 import harness
 import inspector
 import xwin
-from harness import Dashboard, Program
+from harness import Dashboard
 
 INSPECTOR_PORT = 3017
 BUBBLE_PAGE = "ixel://localhost/bubble.html"
@@ -69,13 +69,11 @@ def test(t):
     record = harness.install_url_recorder()
     dash = Dashboard()
     since = dash.mark()
-    prog = Program(env=inspector.inspector_env(INSPECTOR_PORT)).start()
-    bubble = xwin.wait_for_role("bubble", timeout=60, pid_=prog.pid)
-    if not t.check("the bubble window appears", bubble is not None and xwin.wait_viewable(bubble, 20)):
+    prog, bubble = harness.start_with_bubble(t, env=inspector.inspector_env(INSPECTOR_PORT))
+    if bubble is None:
         return
     windows = xwin.program_windows(prog.pid)
-    if not t.check("the dashboard listens to host events",
-                   dash.wait_report("listening", since=since, timeout=40) is not None):
+    if not harness.dashboard_listens(t, dash, since):
         return
     page = inspector.Page(INSPECTOR_PORT, BUBBLE_PAGE)
     try:

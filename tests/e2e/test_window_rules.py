@@ -119,8 +119,7 @@ def test(t):
         if bubble is None:
             return
         windows = xwin.program_windows(prog.pid)
-        if not t.check("the dashboard listens to host events",
-                       dash.wait_report("listening", since=since, timeout=40) is not None):
+        if not harness.dashboard_listens(t, dash, since):
             return
         panel = windows["panel"]
         check_toggle_maximize(t, dash, windows)
