@@ -18,6 +18,7 @@
 #include "global_shortcut.hpp"
 #include "gtk_shell.hpp"
 #include "ixel/app.hpp"
+#include "ixel/bridge_protocol.hpp"
 #include "ixel/commands.hpp"
 #include "ixel/dashboard_events.hpp"
 #include "ixel/panel.hpp"
@@ -33,12 +34,15 @@ namespace ixel {
 constexpr std::string_view kPortalShortcutId = "toggle-panel";
 constexpr std::string_view kPortalShortcutDescription = "Show or hide the Ixel panel";
 
+// In build order: each part calls only parts built before it. The shell's
+// window events and the bridge's calls reach the application through
+// handlers handed over once it exists.
 struct Host::Parts {
     AppContext context;
     gtk::GObjectPtr<WebKitWebContext> web_context;
+    std::unique_ptr<gtk::Bridge> bridge;
     std::unique_ptr<gtk::GtkShell> shell;
     std::unique_ptr<App> app;
-    std::unique_ptr<gtk::Bridge> bridge;
     std::unique_ptr<gtk::GlobalShortcuts> shortcuts;
     std::optional<gtk::Autostart> autostart;
     std::unique_ptr<gtk::Tray> tray;
@@ -59,7 +63,7 @@ WindowEvent to_core(gtk::NativeWindowEvent event) {
 
 }  // namespace
 
-std::unique_ptr<Host> HostBuilder::build(const AppContext& context) const {
+std::unique_ptr<Host> build_host(const AppContext& context) {
     auto parts = std::make_unique<Host::Parts>();
     parts->context = context;
     const AppSettings& settings = *context.settings;
@@ -75,49 +79,37 @@ std::unique_ptr<Host> HostBuilder::build(const AppContext& context) const {
     g_set_application_name(product.c_str());
     if (!gtk_init_check(nullptr, nullptr)) fatal("error while running Ixel desktop: ", "cannot open the X display");
 
-    if (shortcut_facility_) {
-        parts->shortcuts = std::make_unique<gtk::GlobalShortcuts>();
-        if (auto error = parts->shortcuts->initialise()) fatal("error while running Ixel desktop: ", *error);
-    }
-    if (autostart_facility_) {
-        parts->autostart.emplace(product, gtk::own_executable_path().value_or(package));
-    }
+    // The shortcut registry starts empty: the setup step registers the one
+    // shortcut. Start at log-in has no launch arguments and is named after
+    // the product.
+    parts->shortcuts = std::make_unique<gtk::GlobalShortcuts>();
+    if (auto error = parts->shortcuts->initialise()) fatal("error while running Ixel desktop: ", *error);
+    parts->autostart.emplace(product, gtk::own_executable_path().value_or(package));
 
     parts->web_context = gtk::make_web_context(settings.package_name);
-    Host::Parts* raw = parts.get();
-    gtk::ShellHooks hooks;
-    if (handlers_recorded_) {
-        hooks.window_event = [raw](std::string_view label, gtk::NativeWindowEvent event) {
-            return handle_window_event(*raw->app, label, to_core(event));
-        };
-    }
-    hooks.view_created = [raw](std::string_view label, WebKitWebView* view) {
-        if (raw->bridge) raw->bridge->attach(label, view);
-    };
-    hooks.broadcast = [raw](std::string_view event, const std::string& payload) {
-        if (raw->bridge) raw->bridge->broadcast(event, payload);
-    };
-    parts->shell = std::make_unique<gtk::GtkShell>(settings, parts->web_context.get(), std::move(hooks));
+    parts->bridge = std::make_unique<gtk::Bridge>(parts->context.access);
+    parts->shell = std::make_unique<gtk::GtkShell>(settings, parts->web_context.get(), *parts->bridge);
     parts->app = std::make_unique<App>(*parts->shell);
+    App& app = *parts->app;
+    gtk::GtkShell& shell = *parts->shell;
 
     gtk::register_asset_scheme(parts->web_context.get(), context.assets,
-                               [raw](WebKitWebView* view) { return raw->shell->creation_origin(view); });
+                               [&shell](WebKitWebView* view) { return shell.creation_origin(view); });
 
-    gtk::CommandHandler commands;
-    if (handlers_recorded_) {
-        commands = [raw](std::string_view name, const nlohmann::json& args, std::string_view) {
-            CommandReply reply = handle_command(*raw->app, name, args);
-            return gtk::BridgeReply{reply.ok(), std::move(reply.value), std::move(reply.error)};
-        };
-    }
-    gtk::BuiltinContext builtin_context{*parts->shell, parts->shortcuts.get(),
-                                        parts->autostart ? &*parts->autostart : nullptr, settings,
-                                        [raw](PageId page, std::string_view event, const std::string& payload) {
-                                            if (raw->bridge) raw->bridge->emit_to_page(page, event, payload);
-                                        }};
-    gtk::Builtins builtins = gtk::make_builtins(builtin_context);
-    parts->bridge = std::make_unique<gtk::Bridge>(*parts->shell, parts->context.access, std::move(commands),
-                                                  std::move(builtins.call), std::move(builtins.page_ended));
+    shell.set_window_event_handler([&app](std::string_view label, gtk::NativeWindowEvent event) {
+        return handle_window_event(app, label, to_core(event));
+    });
+    gtk::Builtins builtins = gtk::make_builtins(gtk::BuiltinContext{
+        shell, parts->shortcuts.get(), &*parts->autostart, settings, *parts->bridge});
+    parts->bridge->set_handlers(gtk::BridgeHandlers{
+        .commands =
+            [&app](std::string_view name, const nlohmann::json& args, std::string_view) {
+                CommandReply reply = handle_command(app, name, args);
+                return gtk::BridgeReply{reply.ok(), std::move(reply.value), std::move(reply.error)};
+            },
+        .builtins = std::move(builtins.call),
+        .page_ended = std::move(builtins.page_ended),
+    });
     return std::unique_ptr<Host>(new Host(std::move(parts)));
 }
 
@@ -136,25 +128,21 @@ std::optional<std::string> Host::Parts::create_windows() {
 std::optional<std::string> Host::Parts::setup() {
     for (const DashboardListener& listener : dashboard_listeners()) {
         bridge->add_host_listener(listener.event, [this, handle = listener.handle](std::string_view,
-                                                                                   const std::string& payload) {
-            handle(*app, payload);
+                                                                                   const nlohmann::json& payload) {
+            handle(*app, to_json_text(payload));
         });
     }
 
-    if (autostart) {
-        // Every start switches start at log-in on again; failures are ignored.
-        if (autostart->is_enabled() != true) autostart->enable();
-    }
+    // Every start switches start at log-in on again; failures are ignored.
+    if (autostart->is_enabled() != true) autostart->enable();
 
-    if (shortcuts) {
-        // The X11 grab in every session: it also finds keys that another
-        // program (or a running instance) holds, which ends start-up.
-        auto error = shortcuts->register_shortcut(kShowShortcut, [this](std::string_view, gtk::ShortcutState state) {
-            if (state == gtk::ShortcutState::pressed) shortcut_pressed(gtk::PressPath::x11_grab);
-        });
-        if (error) return error;
-        if (gtk::in_wayland_session()) bind_through_portal();
-    }
+    // The X11 grab in every session: it also finds keys that another program
+    // (or a running instance) holds, which ends start-up.
+    auto error = shortcuts->register_shortcut(kShowShortcut, [this](std::string_view, gtk::ShortcutState state) {
+        if (state == gtk::ShortcutState::pressed) shortcut_pressed(gtk::PressPath::x11_grab);
+    });
+    if (error) return error;
+    if (gtk::in_wayland_session()) bind_through_portal();
 
     const AppSettings& settings = *context.settings;
     auto created = gtk::Tray::create(

@@ -9,22 +9,10 @@ namespace ixel {
 
 class Host;
 
-// Records what the application is made of before it is built.
-class HostBuilder {
-public:
-    void add_shortcut_facility() { shortcut_facility_ = true; }
-    void add_autostart_facility() { autostart_facility_ = true; }
-    void record_handlers() { handlers_recorded_ = true; }
-
-    // Initialises the shell and the facilities; reports "error while running
-    // Ixel desktop" and aborts when that fails. No window exists yet.
-    std::unique_ptr<Host> build(const AppContext& context) const;
-
-private:
-    bool shortcut_facility_ = false;
-    bool autostart_facility_ = false;
-    bool handlers_recorded_ = false;
-};
+// Initialises the shell and the facilities (the global shortcut registry,
+// start at log-in) and connects the application's handlers; reports "error
+// while running Ixel desktop" and aborts when that fails. No window exists yet.
+std::unique_ptr<Host> build_host(const AppContext& context);
 
 class Host {
 public:
@@ -38,7 +26,7 @@ public:
     int run();
 
 private:
-    friend class HostBuilder;
+    friend std::unique_ptr<Host> build_host(const AppContext& context);
     struct Parts;
     explicit Host(std::unique_ptr<Parts> parts);
     std::unique_ptr<Parts> parts_;

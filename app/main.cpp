@@ -34,14 +34,9 @@ int main() {
 
     if (ixel::kEmbeddedModel.kind == ixel::EmbeddedModel::Kind::stand_in) std::fputs(kStandInModelWarning, stderr);
 
-    ixel::HostBuilder builder;            // the shell's defaults
-    builder.add_shortcut_facility();      // empty: the setup step registers the one shortcut
-    builder.add_autostart_facility();     // no launch arguments, named after the product
-    builder.record_handlers();            // window events, commands, the setup step
-
     const ixel::AppContext context = ixel::build_context_on_large_stack();
 
-    auto host = builder.build(context);   // reports and aborts on failure
+    auto host = ixel::build_host(context);  // reports and aborts on failure
     const int code = host->run();         // creates the windows, runs setup, then the loop
     // Detached preview threads may still run: end without tearing the host down.
     std::fflush(nullptr);

@@ -100,13 +100,11 @@ RouteResult route_request(EventHub& hub, const AccessTable& table, const BridgeC
 EventFanOut fan_out(const EventHub& hub, std::string_view event, const std::optional<std::string>& target,
                     const nlohmann::json& payload) {
     EventFanOut out;
-    std::optional<std::string> payload_text;
     for (const auto& delivery : hub.emit(event, target)) {
         if (delivery.to == EventDelivery::To::page) {
             out.pages.push_back({delivery.page, encode_event(delivery.listener, event, payload)});
         } else {
-            if (!payload_text) payload_text = to_json_text(payload);
-            out.host.push_back({delivery.listener, std::string(event), *payload_text});
+            out.host.push_back({delivery.listener, std::string(event), payload});
         }
     }
     return out;

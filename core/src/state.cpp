@@ -9,22 +9,18 @@
 namespace ixel {
 namespace {
 
-std::string bool_payload(bool value) { return value ? "true" : "false"; }
-
 }  // namespace
 
 void set_ixel_state(App& app, std::string_view state) {
     if (!app.shell.has_window(kBubble)) return;
-    // Replacing invalid UTF-8 keeps the encoder from throwing; the page sees
-    // U+FFFD where the bytes were not text.
-    std::string payload = nlohmann::json(std::string(state))
-                              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    (void)app.shell.emit(kStateEvent, std::move(payload));
+    // The bridge's encoder replaces invalid UTF-8: the page sees U+FFFD where
+    // the bytes were not text.
+    (void)app.shell.emit(kStateEvent, nlohmann::json(std::string(state)));
 }
 
 void emit_listen(App& app, bool value) {
     if (!app.shell.has_window(kPanel)) return;
-    (void)app.shell.emit(kListenEvent, bool_payload(value));
+    (void)app.shell.emit(kListenEvent, value);
 }
 
 void toggle_listening(App& app) {
@@ -32,7 +28,7 @@ void toggle_listening(App& app) {
     // plain load and store are enough.
     const bool enabled = !app.flags.listening_enabled.load();
     app.flags.listening_enabled.store(enabled);
-    if (app.shell.has_window(kPanel)) (void)app.shell.emit(kMicEvent, bool_payload(enabled));
+    if (app.shell.has_window(kPanel)) (void)app.shell.emit(kMicEvent, enabled);
     set_ixel_state(app, enabled ? kStateIdle : kStateMuted);
 }
 

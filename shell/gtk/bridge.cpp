@@ -73,8 +73,7 @@ struct Bridge::Impl {
         PageId page = 0;
     };
 
-    Impl(GtkShell& s, const AccessTable& a, CommandHandler c, BuiltinHandler b, PageEndedHandler e)
-        : shell(s), access(a), commands(std::move(c)), builtins(std::move(b)), page_ended(std::move(e)) {}
+    explicit Impl(const AccessTable& a) : access(a) {}
 
     ~Impl() {
         for (auto& [view, record] : views) {
@@ -85,7 +84,6 @@ struct Bridge::Impl {
         }
     }
 
-    GtkShell& shell;  // the windows that the views belong to
     const AccessTable& access;
     CommandHandler commands;
     BuiltinHandler builtins;
@@ -184,16 +182,20 @@ struct Bridge::Impl {
             const auto it = host_listeners.find(call.listener);
             if (it == host_listeners.end()) continue;
             HostListener listener = it->second;  // it may add listeners while it runs
-            listener(call.event, call.payload_json);
+            listener(call.event, call.payload);
         }
     }
 };
 
-Bridge::Bridge(GtkShell& shell, const AccessTable& access, CommandHandler commands, BuiltinHandler builtins,
-               PageEndedHandler page_ended)
-    : impl_(std::make_unique<Impl>(shell, access, std::move(commands), std::move(builtins), std::move(page_ended))) {}
+Bridge::Bridge(const AccessTable& access) : impl_(std::make_unique<Impl>(access)) {}
 
 Bridge::~Bridge() = default;
+
+void Bridge::set_handlers(BridgeHandlers handlers) {
+    impl_->commands = std::move(handlers.commands);
+    impl_->builtins = std::move(handlers.builtins);
+    impl_->page_ended = std::move(handlers.page_ended);
+}
 
 void Bridge::attach(std::string_view window_label, WebKitWebView* view) {
     if (!view || impl_->views.contains(view)) return;
@@ -239,19 +241,13 @@ void Bridge::attach(std::string_view window_label, WebKitWebView* view) {
     impl_->views.emplace(view, std::move(record));
 }
 
-void Bridge::broadcast(std::string_view event, const std::string& payload_json) {
-    // The host's own emitters produce the payload; text that is not one JSON
-    // value is a host fault and is not sent.
-    const auto payload = parse_payload_text(payload_json);
-    if (!payload) return;
-    impl_->deliver(fan_out(impl_->hub, event, std::nullopt, *payload));
+void Bridge::broadcast(std::string_view event, const nlohmann::json& payload) {
+    impl_->deliver(fan_out(impl_->hub, event, std::nullopt, payload));
 }
 
-void Bridge::emit_to_page(PageId page, std::string_view event, const std::string& payload_json) {
+void Bridge::emit_to_page(PageId page, std::string_view event, const nlohmann::json& payload) {
     if (!impl_->pages.contains(page)) return;
-    const auto payload = parse_payload_text(payload_json);
-    if (!payload) return;
-    EventFanOut events = fan_out(impl_->hub, event, std::nullopt, *payload);
+    EventFanOut events = fan_out(impl_->hub, event, std::nullopt, payload);
     std::erase_if(events.pages, [page](const PageEventMessage& m) { return m.page != page; });
     events.host.clear();
     impl_->deliver(events);

@@ -16,10 +16,9 @@
 #include "ixel/bridge_ids.hpp"
 #include "ixel/bridge_router.hpp"
 #include "nlohmann/json.hpp"
+#include "pages.hpp"
 
 namespace ixel::gtk {
-
-class GtkShell;
 
 // Answers a host command; the reply is success with a JSON value or an error
 // text for the page.
@@ -41,28 +40,32 @@ using BuiltinHandler = std::function<std::optional<BridgeReply>(std::string_view
 // Told once when a page ends: a new document replaced it, its web process
 // ended, or its view went away. Anything kept for the page goes with it.
 using PageEndedHandler = std::function<void(PageId page)>;
-// A host-side event listener: event name and the payload's JSON text.
-using HostListener = std::function<void(std::string_view event, const std::string& payload_json)>;
+// A host-side event listener: event name and the payload.
+using HostListener = std::function<void(std::string_view event, const nlohmann::json& payload)>;
 
-class Bridge {
+// What the bridge calls out to; each may be empty (a command then answers
+// an error, an operation "not implemented").
+struct BridgeHandlers {
+    CommandHandler commands;
+    BuiltinHandler builtins;
+    PageEndedHandler page_ended;
+};
+
+// Built first, before the shell and the built-ins that deliver through it;
+// the handlers are handed over once those exist.
+class Bridge final : public Pages {
 public:
-    Bridge(GtkShell& shell, const AccessTable& access, CommandHandler commands, BuiltinHandler builtins,
-           PageEndedHandler page_ended = {});
-    ~Bridge();
+    explicit Bridge(const AccessTable& access);
+    ~Bridge() override;
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
 
-    // Installs the bridge scripts and the message handler on a new view
-    // (before its page loads).
-    void attach(std::string_view window_label, WebKitWebView* view);
+    void set_handlers(BridgeHandlers handlers);
 
-    // A host event to every subscribed page and every host listener of that
-    // name. Main thread only (the shell marshals).
-    void broadcast(std::string_view event, const std::string& payload_json);
-
-    // An event for one page only (its listeners of that name), not for other
-    // pages or host listeners; dropped once the page has ended.
-    void emit_to_page(PageId page, std::string_view event, const std::string& payload_json);
+    // Pages
+    void attach(std::string_view window_label, WebKitWebView* view) override;
+    void broadcast(std::string_view event, const nlohmann::json& payload) override;
+    void emit_to_page(PageId page, std::string_view event, const nlohmann::json& payload) override;
 
     // Listens to an event whatever target its sender named.
     void add_host_listener(std::string_view event, HostListener listener);

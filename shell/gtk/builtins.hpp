@@ -11,6 +11,7 @@
 
 #include "bridge.hpp"
 #include "ixel/settings.hpp"
+#include "pages.hpp"
 
 namespace ixel::gtk {
 
@@ -18,18 +19,14 @@ class GtkShell;
 class GlobalShortcuts;
 class Autostart;
 
-// Delivers an event to the listeners of one page only (not to other pages,
-// not to host listeners). Menu clicks, shortcut presses and application
-// events reach the page that asked for them this way.
-using PageEventSink = std::function<void(PageId page, std::string_view event, const std::string& payload_json)>;
-
 struct BuiltinContext {
     GtkShell& shell;
     GlobalShortcuts* shortcuts = nullptr;
     const Autostart* autostart = nullptr;
     const AppSettings& settings;
-    // Without it, those page events are dropped.
-    PageEventSink page_events = {};
+    // Menu clicks, shortcut presses and application events reach the page
+    // that asked for them through Pages::emit_to_page.
+    Pages& pages;
 };
 
 // The built-in operations, for the bridge: it calls `call` with each page's

@@ -73,8 +73,8 @@ Handle add_handle(BuiltinState& state, PageState& page, Resource resource) {
 }
 
 void send_to_page(BuiltinState& state, PageId page, std::string_view event, const json& payload) {
-    if (!state.context.page_events || !live_page(state, page)) return;
-    state.context.page_events(page, event, to_json_text(payload));
+    if (!live_page(state, page)) return;
+    state.context.pages.emit_to_page(page, event, payload);
 }
 
 OperationTable resources_operations() { return kOperations; }

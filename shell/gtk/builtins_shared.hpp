@@ -125,7 +125,7 @@ std::shared_ptr<T> find_handle(PageState& page, Handle handle, std::string_view 
 }
 
 // Sends an event to the listeners of one page only; dropped when the page
-// is gone or the bridge gives no way to reach a single page.
+// is gone.
 void send_to_page(BuiltinState& state, PageId page, std::string_view event, const json& payload);
 
 // --- group clean-up when a page goes away -----------------------------------------

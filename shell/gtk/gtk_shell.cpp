@@ -35,8 +35,8 @@ void GtkShell::Window::apply_wm_functions() const {
     if (GdkWindow* gdk = gdk_window()) gdk_window_set_functions(gdk, wm_functions(*settings, minimizable));
 }
 
-GtkShell::GtkShell(const AppSettings& settings, WebKitWebContext* context, ShellHooks hooks)
-    : settings_(settings), context_(adopt(WEBKIT_WEB_CONTEXT(g_object_ref(context)))), hooks_(std::move(hooks)) {}
+GtkShell::GtkShell(const AppSettings& settings, WebKitWebContext* context, Pages& pages)
+    : settings_(settings), context_(adopt(WEBKIT_WEB_CONTEXT(g_object_ref(context)))), pages_(pages) {}
 
 GtkShell::~GtkShell() { destroy_windows(); }
 
@@ -189,10 +189,8 @@ bool GtkShell::set_minimizable(std::string_view label, bool on) {
     });
 }
 
-bool GtkShell::emit(std::string_view event, std::string payload_json) {
-    post_to_main([this, name = std::string(event), payload = std::move(payload_json)] {
-        if (hooks_.broadcast) hooks_.broadcast(name, payload);
-    });
+bool GtkShell::emit(std::string_view event, nlohmann::json payload) {
+    post_to_main([this, name = std::string(event), payload = std::move(payload)] { pages_.broadcast(name, payload); });
     return true;
 }
 

@@ -15,22 +15,14 @@
 #include "gobject_ptr.hpp"
 #include "ixel/settings.hpp"
 #include "ixel/shell.hpp"
+#include "pages.hpp"
 
 namespace ixel::gtk {
 
 enum class NativeWindowEvent { resized, close_requested };
 
-// Hooks through which the rest of the program plugs into the shell. All run
-// on the main thread.
-struct ShellHooks {
-    // A window event; returns true to cancel a close request.
-    std::function<bool(std::string_view label, NativeWindowEvent event)> window_event;
-    // A web view was created (its page not loaded yet): the place to attach
-    // the host bridge to its user content manager.
-    std::function<void(std::string_view label, WebKitWebView* view)> view_created;
-    // A host event to broadcast to pages and host listeners.
-    std::function<void(std::string_view event, const std::string& payload_json)> broadcast;
-};
+// A window event, on the main thread; returns true to cancel a close request.
+using WindowEventHandler = std::function<bool(std::string_view label, NativeWindowEvent event)>;
 
 // A monitor as the pages see it, physical pixels: its bounds and scale
 // factor, its maker and its work area.
@@ -49,10 +41,16 @@ struct Bounds {
 
 class GtkShell final : public Shell {
 public:
-    GtkShell(const AppSettings& settings, WebKitWebContext* context, ShellHooks hooks);
+    // Every new web view is handed to `pages` before its page loads, and
+    // emitted events go there.
+    GtkShell(const AppSettings& settings, WebKitWebContext* context, Pages& pages);
     ~GtkShell() override;
     GtkShell(const GtkShell&) = delete;
     GtkShell& operator=(const GtkShell&) = delete;
+
+    // The application's handler of window events, once it exists; until
+    // then windows close and resize without telling anyone.
+    void set_window_event_handler(WindowEventHandler handler) { on_window_event_ = std::move(handler); }
 
     // Creates one window from its settings and starts loading its page.
     // Returns an error text when the window cannot be created.
@@ -108,7 +106,7 @@ public:
     bool move(std::string_view label, Position outer_top_left) override;
     bool set_always_on_top(std::string_view label, bool on) override;
     bool set_minimizable(std::string_view label, bool on) override;
-    bool emit(std::string_view event, std::string payload_json) override;
+    bool emit(std::string_view event, nlohmann::json payload) override;
     bool open_uri(const std::string& uri) override;
     void request_exit(int code) override;
 
@@ -140,7 +138,8 @@ private:
 
     const AppSettings& settings_;
     GObjectPtr<WebKitWebContext> context_;
-    ShellHooks hooks_;
+    Pages& pages_;
+    WindowEventHandler on_window_event_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
     int exit_code_ = 0;
 };

@@ -151,7 +151,7 @@ std::optional<std::string> GtkShell::create_window(const WindowSettings& setting
     windows_.emplace(w.label, std::move(record));
     gtk_widget_show(GTK_WIDGET(w.view));
     gtk_widget_realize(widget);
-    if (hooks_.view_created) hooks_.view_created(w.label, w.view);
+    pages_.attach(w.label, w.view);
     if (settings.transparent && settings.visible) hold_until_first_frame(widget, w.view);
     webkit_web_view_load_uri(w.view, page_url(settings.page).c_str());
     if (settings.visible) gtk_widget_show(widget);
@@ -192,7 +192,7 @@ gboolean GtkShell::Window::on_configure(GtkWidget*, GdkEventConfigure* event, gp
         const bool first = w->last_width < 0;
         w->last_width = event->width;
         w->last_height = event->height;
-        if (!first && w->shell->hooks_.window_event) w->shell->hooks_.window_event(w->label, NativeWindowEvent::resized);
+        if (!first && w->shell->on_window_event_) w->shell->on_window_event_(w->label, NativeWindowEvent::resized);
     }
     return FALSE;
 }
@@ -213,8 +213,8 @@ gboolean GtkShell::Window::on_window_state(GtkWidget*, GdkEventWindowState* even
 
 gboolean GtkShell::Window::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* w = static_cast<Window*>(data);
-    if (!w->shell->hooks_.window_event) return FALSE;
-    return w->shell->hooks_.window_event(w->label, NativeWindowEvent::close_requested);
+    if (!w->shell->on_window_event_) return FALSE;
+    return w->shell->on_window_event_(w->label, NativeWindowEvent::close_requested);
 }
 
 void GtkShell::Window::on_destroy(GtkWidget* widget, gpointer data) {

@@ -126,9 +126,9 @@ std::string run_in(WebKitWebView* view, const std::string& body) {
 
 struct Harness {
     GObjectPtr<WebKitWebContext> context;
-    std::unique_ptr<GtkShell> shell;
     AccessTable access = test_access_table();
     std::unique_ptr<Bridge> bridge;
+    std::unique_ptr<GtkShell> shell;
 
     struct Call {
         std::string name;
@@ -143,11 +143,9 @@ struct Harness {
 
     Harness() {
         context = adopt(webkit_web_context_new_ephemeral());
-        ShellHooks hooks;
-        hooks.view_created = [this](std::string_view label, WebKitWebView* view) { bridge->attach(label, view); };
-        shell = std::make_unique<GtkShell>(test_settings(), context.get(), std::move(hooks));
-        bridge = std::make_unique<Bridge>(
-            *shell, access,
+        bridge = std::make_unique<Bridge>(access);
+        shell = std::make_unique<GtkShell>(test_settings(), context.get(), *bridge);
+        bridge->set_handlers(BridgeHandlers{
             [this](std::string_view name, const json& args, std::string_view window) {
                 commands.push_back({std::string(name), args, std::string(window)});
                 if (name == "toggle_panel_cmd") return BridgeReply{true, "toggled", {}};
@@ -160,14 +158,18 @@ struct Harness {
                 if (operation == "window.set_size") return BridgeReply{true, nullptr, {}};
                 return std::nullopt;
             },
-            [this](PageId page) { ended_pages.push_back(page); });
-        bridge->add_host_listener("ixel-cmd-set-state", [this](std::string_view event, const std::string& payload) {
-            host_events.emplace_back(std::string(event), payload);
+            [this](PageId page) { ended_pages.push_back(page); }});
+        bridge->add_host_listener("ixel-cmd-set-state", [this](std::string_view event, const json& payload) {
+            host_events.emplace_back(std::string(event), payload.dump());
         });
         for (const auto& window : test_settings().windows) {
             if (auto error = shell->create_window(window)) ADD_FAILURE() << *error;
         }
     }
+
+    // The windows go first: their views end their pages through the bridge,
+    // which records into the members above.
+    ~Harness() { shell.reset(); }
 
     WebKitWebView* view(std::string_view label) { return shell->web_view(label); }
 
@@ -314,14 +316,14 @@ TEST_F(BridgeTest, EventsFollowTheListenersTarget) {
     EXPECT_TRUE(h().wait_for("panel", "JSON.stringify(got)", R"("[]")"));
 
     // A host broadcast reaches every listener of the name.
-    h().bridge->broadcast("ixel-hud", R"("to all \u00e9")");
+    h().bridge->broadcast("ixel-hud", json::parse(R"("to all \u00e9")"));
     EXPECT_TRUE(h().wait_for("bubble", "JSON.stringify(got)", R"("[[\"ixel-hud\",\"to all é\"]]")"));
     EXPECT_TRUE(h().wait_for("panel", "got.length", "1"));
     EXPECT_TRUE(h().wait_for("hud", "got.length", "2"));
 
     // After unlisten the page hears nothing more.
     EXPECT_EQ(h().run("hud", "await stop(); await stop(); return 'stopped';"), "\"stopped\"");
-    h().bridge->broadcast("ixel-hud", "1");
+    h().bridge->broadcast("ixel-hud", 1);
     EXPECT_TRUE(h().wait_for("bubble", "got.length", "2"));
     EXPECT_TRUE(h().wait_for("panel", "got.length", "2"));
     EXPECT_TRUE(h().wait_for("hud", "got.length", "2"));
@@ -336,7 +338,7 @@ TEST_F(BridgeTest, ANewPageStartsWithoutTheOldPagesListeners) {
         await ixel.listen('ixel-state', (e) => got.push(e.payload));
         return 1;)"),
               "1");
-    h().bridge->broadcast("ixel-state", R"("thinking")");
+    h().bridge->broadcast("ixel-state", "thinking");
     EXPECT_TRUE(h().wait_for("bubble", "JSON.stringify(got)", R"("[\"thinking\"]")"));
 }
 
@@ -354,7 +356,7 @@ TEST_F(BridgeTest, APageKeepsOneIdUntilItEndsAndOnlyThatPageHearsItsEvents) {
     const PageId first = h().caller_pages[0];
     EXPECT_EQ(h().caller_pages[1], first);
     EXPECT_TRUE(h().ended_pages.empty());
-    h().bridge->emit_to_page(first, "ixel-menu", "1");
+    h().bridge->emit_to_page(first, "ixel-menu", 1);
     EXPECT_TRUE(h().wait_for("bubble", "JSON.stringify(got)", R"("[1]")"));
 
     // A reload is a new page: the old one is reported ended, once, and
@@ -365,8 +367,8 @@ TEST_F(BridgeTest, APageKeepsOneIdUntilItEndsAndOnlyThatPageHearsItsEvents) {
     ASSERT_EQ(h().caller_pages.size(), 4u);
     const PageId second = h().caller_pages[2];
     EXPECT_NE(second, first);
-    h().bridge->emit_to_page(first, "ixel-menu", "1");
-    h().bridge->emit_to_page(second, "ixel-menu", "2");
+    h().bridge->emit_to_page(first, "ixel-menu", 1);
+    h().bridge->emit_to_page(second, "ixel-menu", 2);
     EXPECT_TRUE(h().wait_for("bubble", "JSON.stringify(got)", R"("[2]")"));
 }
 

@@ -119,12 +119,12 @@ TEST_F(BridgeRouterTest, EmitsToListenersAndHost) {
                                         {"payload", payload}});
     EXPECT_EQ(reply_of(result), json({{"kind", "reply"}, {"id", 9}, {"ok", true}, {"value", nullptr}}));
     EXPECT_EQ(result.events.pages, (std::vector{PageEventMessage{kHud.id, encode_event(hud, "ixel-hud", payload)}}));
-    EXPECT_EQ(result.events.host, (std::vector{HostEventCall{host, "ixel-hud", to_json_text(payload)}}));
+    EXPECT_EQ(result.events.host, (std::vector{HostEventCall{host, "ixel-hud", payload}}));
 
     result = send(kDashboard, json{{"id", 10}, {"kind", "emit"}, {"event", "ixel-hud"}});
     EXPECT_EQ(result.events.pages, (std::vector{PageEventMessage{kHud.id, encode_event(hud, "ixel-hud", nullptr)},
                                                PageEventMessage{kBubble.id, encode_event(bubble_own, "ixel-hud", nullptr)}}));
-    EXPECT_EQ(result.events.host, (std::vector{HostEventCall{host, "ixel-hud", "null"}}));
+    EXPECT_EQ(result.events.host, (std::vector{HostEventCall{host, "ixel-hud", nullptr}}));
 }
 
 TEST_F(BridgeRouterTest, RefusedEmitsSendNothing) {

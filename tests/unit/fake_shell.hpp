@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ixel/bridge_protocol.hpp"
 #include "ixel/shell.hpp"
 
 namespace ixel::testing {
@@ -149,7 +150,9 @@ public:
                    on ? " true" : " false");
     }
 
-    bool emit(std::string_view event, std::string payload_json) override {
+    // Records the payload as the bridge's encoder writes it for the pages.
+    bool emit(std::string_view event, nlohmann::json payload) override {
+        std::string payload_json = to_json_text(payload);
         std::lock_guard lock(mutex_);
         calls_.push_back("emit " + std::string(event) + " " + payload_json);
         events_.push_back({std::string(event), std::move(payload_json)});

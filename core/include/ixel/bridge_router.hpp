@@ -49,7 +49,7 @@ struct PageEventMessage {
 struct HostEventCall {
     ListenerId listener;
     std::string event;
-    std::string payload_json;
+    nlohmann::json payload;
     friend bool operator==(const HostEventCall&, const HostEventCall&) = default;
 };
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "ixel/geometry.hpp"
 
 namespace ixel {
@@ -43,8 +45,8 @@ public:
     virtual bool set_minimizable(std::string_view label, bool on) = 0;
 
     // Broadcasts a host event to every page subscribed to `event` and to the
-    // host-side listeners. `payload_json` is one JSON value as text.
-    virtual bool emit(std::string_view event, std::string payload_json) = 0;
+    // host-side listeners.
+    virtual bool emit(std::string_view event, nlohmann::json payload) = 0;
 
     // Hands a URI to the desktop's default handler. Callers check the URI.
     virtual bool open_uri(const std::string& uri) = 0;
