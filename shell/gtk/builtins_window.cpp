@@ -66,32 +66,19 @@ bool has_state(BuiltinState& state, const Call& call, GdkWindowState flag) {
 
 // --- queries that only read one window ---
 
-BridgeReply inner_position(BuiltinState& state, const Call& call) {
-    const Target t = target(state, call);
-    auto position = state.context.shell.inner_position(t.label);
-    if (!position) throw unreadable("position", t.label);
-    return reply(position_json(*position));
-}
+const char* noun(Position) { return "position"; }
+const char* noun(Size) { return "size"; }
+json geometry_json(Position position) { return position_json(position); }
+json geometry_json(Size size) { return size_json(size); }
 
-BridgeReply outer_position(BuiltinState& state, const Call& call) {
+// A position or size of the target window as the shell reads it.
+template <auto read>
+BridgeReply read_geometry(BuiltinState& state, const Call& call) {
     const Target t = target(state, call);
-    auto position = state.context.shell.outer_position(t.label);
-    if (!position) throw unreadable("position", t.label);
-    return reply(position_json(*position));
-}
-
-BridgeReply inner_size(BuiltinState& state, const Call& call) {
-    const Target t = target(state, call);
-    auto size = state.context.shell.inner_size(t.label);
-    if (!size) throw unreadable("size", t.label);
-    return reply(size_json(*size));
-}
-
-BridgeReply outer_size(BuiltinState& state, const Call& call) {
-    const Target t = target(state, call);
-    auto size = state.context.shell.outer_size(t.label);
-    if (!size) throw unreadable("size", t.label);
-    return reply(size_json(*size));
+    const auto value = (state.context.shell.*read)(t.label);
+    using Value = typename std::remove_cvref_t<decltype(value)>::value_type;
+    if (!value) throw unreadable(noun(Value{}), t.label);
+    return reply(geometry_json(*value));
 }
 
 BridgeReply title(BuiltinState& state, const Call& call) {
@@ -221,10 +208,10 @@ using CallRef = const Call&;
 constexpr OperationEntry kOperations[] = {
     {"window.list", [](State& state, CallRef) { return reply(state.context.shell.labels()); }},
     {"window.scale_factor", [](State& state, CallRef call) { return reply(state.context.shell.scale_of(target(state, call).label)); }},
-    {"window.inner_position", inner_position},
-    {"window.outer_position", outer_position},
-    {"window.inner_size", inner_size},
-    {"window.outer_size", outer_size},
+    {"window.inner_position", read_geometry<&GtkShell::inner_position>},
+    {"window.outer_position", read_geometry<&GtkShell::outer_position>},
+    {"window.inner_size", read_geometry<&GtkShell::inner_size>},
+    {"window.outer_size", read_geometry<&GtkShell::outer_size>},
     {"window.title", title},
     {"window.theme",
      [](State& state, CallRef call) {
