@@ -157,12 +157,12 @@ std::optional<std::string> Host::Parts::setup() {
 // session; the desktop's portal binds them everywhere. Its failures warn and
 // leave the grab as the only path.
 void Host::Parts::bind_through_portal() {
-    gtk::portal::ShortcutSpec spec{std::string(kPortalShortcutId), std::string(kPortalShortcutDescription),
-                                   gtk::portal::preferred_trigger(std::get<gtk::Accelerator>(
-                                       gtk::parse_accelerator(kShowShortcut))),
-                                   std::string(kShowShortcut), std::string(context.settings->identifier)};
+    gtk::portal::ShortcutBinding binding{
+        std::string(kPortalShortcutId), std::string(kPortalShortcutDescription),
+        gtk::portal::preferred_trigger(std::get<gtk::Accelerator>(gtk::parse_accelerator(kShowShortcut))),
+        std::string(kShowShortcut), std::string(context.settings->identifier)};
     portal_shortcut = std::make_unique<gtk::PortalShortcut>(
-        std::move(spec),
+        std::move(binding),
         gtk::PortalShortcutHandlers{[this] { shortcut_pressed(gtk::PressPath::portal); },
                                     [this](const std::string& trigger) {
                                         // Where the desktop describes no trigger, the keys asked for.

@@ -11,7 +11,7 @@ struct TriggerModifier {
     std::string_view name;
 };
 
-// In the specification's order of modifiers.
+// In the order the portal's trigger notation writes modifiers.
 constexpr TriggerModifier kTriggerModifiers[] = {
     {kModControl, "CTRL"},
     {kModAlt, "ALT"},
@@ -74,7 +74,7 @@ std::string warning_text(std::string_view reason, std::string_view shown_as) {
            "window has the keyboard focus; the tray menu and the bubble show and hide the panel as before.";
 }
 
-ShortcutClient::ShortcutClient(std::string unique_name, ShortcutSpec shortcut, std::string token_stem)
+ShortcutClient::ShortcutClient(std::string unique_name, ShortcutBinding shortcut, std::string token_stem)
     : unique_name_(std::move(unique_name)), shortcut_(std::move(shortcut)), token_stem_(std::move(token_stem)) {}
 
 std::string ShortcutClient::next_token() { return token_stem_ + "_" + std::to_string(++tokens_made_); }

@@ -21,8 +21,8 @@ inline constexpr std::string_view kRequestInterface = "org.freedesktop.portal.Re
 inline constexpr std::string_view kSessionInterface = "org.freedesktop.portal.Session";
 inline constexpr std::string_view kRegistryInterface = "org.freedesktop.host.portal.Registry";
 
-// The shortcut's trigger in the notation of the freedesktop shortcuts
-// specification: "CTRL+SHIFT+j".
+// The shortcut's trigger in the portal's trigger notation:
+// "CTRL+SHIFT+j".
 std::string preferred_trigger(const Accelerator& accelerator);
 
 // The object path at which the portal answers a call made with `token` by
@@ -41,10 +41,10 @@ struct ResponseResults {
     std::optional<std::vector<BoundShortcut>> shortcuts;  // BindShortcuts
 };
 
-struct ShortcutSpec {
+struct ShortcutBinding {
     std::string id;                 // stable across runs
     std::string description;        // what the shortcut does, for the desktop's dialog
-    std::string preferred_trigger;  // shortcuts-specification notation
+    std::string preferred_trigger;  // the portal's trigger notation
     std::string shown_as;           // as the program writes it: "Ctrl+Shift+J"
     std::string app_id;             // the desktop file's name without ".desktop"; empty for none
 };
@@ -77,7 +77,7 @@ public:
 
     // `unique_name`: this connection's name on the session bus; tokens are
     // made from `token_stem` (letters, digits and '_').
-    ShortcutClient(std::string unique_name, ShortcutSpec shortcut, std::string token_stem);
+    ShortcutClient(std::string unique_name, ShortcutBinding shortcut, std::string token_stem);
 
     Stage stage() const { return stage_; }
 
@@ -123,7 +123,7 @@ private:
     void fail(std::string reason);
 
     std::string unique_name_;
-    ShortcutSpec shortcut_;
+    ShortcutBinding shortcut_;
     std::string token_stem_;
     unsigned tokens_made_ = 0;
     Stage stage_ = Stage::idle;

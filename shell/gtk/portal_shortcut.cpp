@@ -59,7 +59,7 @@ GVariant* vardict(std::initializer_list<std::pair<const char*, GVariant*>> entri
 }  // namespace
 
 struct PortalShortcut::Impl {
-    portal::ShortcutSpec spec;
+    portal::ShortcutBinding binding;
     PortalShortcutHandlers handlers;
     GObjectPtr<GDBusConnection> bus;
     GObjectPtr<GCancellable> cancellable = adopt(g_cancellable_new());
@@ -93,10 +93,10 @@ struct PortalShortcut::Impl {
         GErrorPtr error(raw_error);
         if (!bus) {
             warn(portal::warning_text(std::string("there is no D-Bus session bus (") + error->message + ")",
-                                      spec.shown_as));
+                                      binding.shown_as));
             return;
         }
-        client.emplace(g_dbus_connection_get_unique_name(bus.get()), spec, "ixel");
+        client.emplace(g_dbus_connection_get_unique_name(bus.get()), binding, "ixel");
         for (const Subscription& subscription : kSubscriptions) {
             subscriptions.push_back(g_dbus_connection_signal_subscribe(
                 bus.get(), str(portal::kBusName).c_str(), str(subscription.interface).c_str(), subscription.member,
@@ -121,9 +121,9 @@ struct PortalShortcut::Impl {
             GVariantBuilder shortcuts;
             g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
             g_variant_builder_add(
-                &shortcuts, "(s@a{sv})", spec.id.c_str(),
-                vardict({{"description", g_variant_new_string(spec.description.c_str())},
-                         {"preferred_trigger", g_variant_new_string(spec.preferred_trigger.c_str())}}));
+                &shortcuts, "(s@a{sv})", binding.id.c_str(),
+                vardict({{"description", g_variant_new_string(binding.description.c_str())},
+                         {"preferred_trigger", g_variant_new_string(binding.preferred_trigger.c_str())}}));
             call(portal::kShortcutsInterface, "BindShortcuts",
                  g_variant_new("(oa(sa{sv})s@a{sv})", bind->session_handle.c_str(), &shortcuts, "",
                                vardict({{"handle_token", g_variant_new_string(bind->handle_token.c_str())}})),
@@ -223,9 +223,9 @@ const PortalShortcut::Impl::Subscription PortalShortcut::Impl::kSubscriptions[4]
     {portal::kSessionInterface, "Closed", nullptr, &Impl::on_closed},
 };
 
-PortalShortcut::PortalShortcut(portal::ShortcutSpec shortcut, PortalShortcutHandlers handlers)
+PortalShortcut::PortalShortcut(portal::ShortcutBinding shortcut, PortalShortcutHandlers handlers)
     : impl_(std::make_unique<Impl>()) {
-    impl_->spec = std::move(shortcut);
+    impl_->binding = std::move(shortcut);
     impl_->handlers = std::move(handlers);
     impl_->start();
 }

@@ -21,7 +21,7 @@ class PortalShortcut {
 public:
     // Starts creating the session and binding `shortcut`; returns at once.
     // The handlers run on the main thread.
-    PortalShortcut(portal::ShortcutSpec shortcut, PortalShortcutHandlers handlers);
+    PortalShortcut(portal::ShortcutBinding shortcut, PortalShortcutHandlers handlers);
     ~PortalShortcut();
     PortalShortcut(const PortalShortcut&) = delete;
     PortalShortcut& operator=(const PortalShortcut&) = delete;

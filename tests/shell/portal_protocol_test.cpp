@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kUnique = ":1.42";
 constexpr const char* kSession = "/org/freedesktop/portal/desktop/session/1_42/ixel_2";
 
-ShortcutSpec spec() { return {"toggle-panel", "Show or hide the Ixel panel", "CTRL+SHIFT+j", "Ctrl+Shift+J", ""}; }
+ShortcutBinding binding() { return {"toggle-panel", "Show or hide the Ixel panel", "CTRL+SHIFT+j", "Ctrl+Shift+J", ""}; }
 
 ResponseResults created(std::string handle = kSession) { return {handle, std::nullopt}; }
 
@@ -24,7 +24,7 @@ ResponseResults bound(std::string id, std::string trigger) {
 
 // A client whose session is created and whose bind request is pending.
 struct Binding {
-    ShortcutClient client{kUnique, spec(), "ixel"};
+    ShortcutClient client{kUnique, binding(), "ixel"};
     BindShortcutsCall call;
 
     Binding() {
@@ -34,7 +34,7 @@ struct Binding {
 };
 
 TEST(PortalProtocolTest, CreatesTheSessionThenBindsTheShortcutAndTakesItsPresses) {
-    ShortcutClient client(kUnique, spec(), "ixel");
+    ShortcutClient client(kUnique, binding(), "ixel");
     const auto create = std::get<CreateSessionCall>(client.start());
     EXPECT_EQ(create.handle_token, "ixel_1");
     EXPECT_EQ(create.session_handle_token, "ixel_2");
@@ -65,7 +65,7 @@ TEST(PortalProtocolTest, CreatesTheSessionThenBindsTheShortcutAndTakesItsPresses
 }
 
 TEST(PortalProtocolTest, RegistersTheAppIdBeforeTheSessionWhenItHasOne) {
-    ShortcutSpec named = spec();
+    ShortcutBinding named = binding();
     named.app_id = "com.velmor.ixel.desktop";
     ShortcutClient client(kUnique, named, "ixel");
     const NextCall first = client.start();
@@ -79,7 +79,7 @@ TEST(PortalProtocolTest, RegistersTheAppIdBeforeTheSessionWhenItHasOne) {
 }
 
 TEST(PortalProtocolTest, FollowsARequestHandleOtherThanTheExpectedOne) {
-    ShortcutClient client(kUnique, spec(), "ixel");
+    ShortcutClient client(kUnique, binding(), "ixel");
     const auto create = std::get<CreateSessionCall>(client.start());
     const std::string returned = "/org/freedesktop/portal/desktop/request/1_42/legacy";
     client.request_handle(create.request, returned);
@@ -99,14 +99,14 @@ struct FailureCase {
 TEST(PortalProtocolTest, EachFailureEndsTheClientWithOneWarning) {
     const auto create_error = [](const char* error) {
         return [error](Binding& b) {
-            b.client = ShortcutClient(kUnique, spec(), "ixel");
+            b.client = ShortcutClient(kUnique, binding(), "ixel");
             const auto create = std::get<CreateSessionCall>(b.client.start());
             b.client.call_failed(create.request, error, "the message");
         };
     };
     const auto create_response = [](std::uint32_t code) {
         return [code](Binding& b) {
-            b.client = ShortcutClient(kUnique, spec(), "ixel");
+            b.client = ShortcutClient(kUnique, binding(), "ixel");
             b.client.response(std::get<CreateSessionCall>(b.client.start()).request, code, {});
         };
     };
