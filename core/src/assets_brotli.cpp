@@ -1,4 +1,6 @@
-// Expansion of one embedded Brotli stream into the file's bytes.
+// Expansion of one embedded Brotli stream into the file's bytes, and the
+// lookup that serves an expanded file. Everything in the core that needs the
+// Brotli decoder is in this file.
 #include <brotli/decode.h>
 
 #include <algorithm>
@@ -60,6 +62,14 @@ std::optional<std::vector<std::uint8_t>> expand_brotli(std::span<const std::uint
     } catch (const std::bad_alloc&) {
         return std::nullopt;  // an output this large cannot be held
     }
+}
+
+std::optional<LoadedAsset> load_asset(AssetTable table, std::string_view request_path) {
+    const auto entry = find_asset(table, request_path);
+    if (!entry) return std::nullopt;
+    auto bytes = expand_brotli(entry->brotli);
+    if (!bytes) return std::nullopt;
+    return LoadedAsset{entry->path, content_type_for(entry->path), std::move(*bytes)};
 }
 
 }  // namespace ixel

@@ -42,12 +42,4 @@ std::optional<AssetEntry> find_asset(AssetTable table, std::string_view request_
     return std::nullopt;
 }
 
-std::optional<LoadedAsset> load_asset(AssetTable table, std::string_view request_path) {
-    const auto entry = find_asset(table, request_path);
-    if (!entry) return std::nullopt;
-    auto bytes = expand_brotli(entry->brotli);
-    if (!bytes) return std::nullopt;
-    return LoadedAsset{entry->path, content_type_for(entry->path), std::move(*bytes)};
-}
-
 }  // namespace ixel

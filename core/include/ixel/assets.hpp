@@ -33,6 +33,9 @@ std::optional<AssetEntry> find_asset(AssetTable table, std::string_view request_
 // model archive) is about 41 MB.
 inline constexpr std::size_t kMaxExpandedAssetBytes = std::size_t{512} * 1024 * 1024;
 
+// Expansion needs the Brotli decoder (core/src/assets_brotli.cpp): the
+// Windows build, which has none, leaves expand_brotli and load_asset out.
+
 // Expands one complete Brotli stream. A corrupt or truncated stream, trailing
 // bytes after the stream's end, or output beyond `max_bytes` give nullopt.
 std::optional<std::vector<std::uint8_t>> expand_brotli(std::span<const std::uint8_t> stream,

@@ -1,0 +1,44 @@
+# The Windows build, cross-compiled with MinGW-w64 (cmake/mingw-w64-x86_64.cmake):
+# the core, the compiled-in settings and the core's unit tests, run under
+# Wine. The GTK shell, the program and the other test suites are Linux's.
+#
+# Its libraries come from Debian as sources or headers, built here for
+# Windows: nlohmann-json's headers (package nlohmann-json3-dev) and GoogleTest
+# from /usr/src/googletest (package googletest). Debian ships no Brotli
+# decoder source, so the core's Brotli step (core/src/assets_brotli.cpp) and
+# the embedded asset table are left out (core/CMakeLists.txt).
+
+# nlohmann-json is header-only; its installed CMake package would add all of
+# the build machine's /usr/include, so only its own folder is made visible.
+set(IXEL_JSON_HEADERS /usr/include/nlohmann)
+if(NOT EXISTS ${IXEL_JSON_HEADERS}/json.hpp)
+  message(FATAL_ERROR "nlohmann-json headers not found in ${IXEL_JSON_HEADERS} (Debian package nlohmann-json3-dev)")
+endif()
+set(json_include ${CMAKE_BINARY_DIR}/third_party/include)
+file(MAKE_DIRECTORY ${json_include})
+file(CREATE_LINK ${IXEL_JSON_HEADERS} ${json_include}/nlohmann SYMBOLIC)
+add_library(nlohmann_json INTERFACE)
+target_include_directories(nlohmann_json SYSTEM INTERFACE ${json_include})
+add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
+
+# GoogleTest and GoogleMock from Debian's sources (they define the GTest:: names).
+set(IXEL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources (Debian package googletest)")
+if(NOT EXISTS ${IXEL_GOOGLETEST_SOURCE}/CMakeLists.txt)
+  message(FATAL_ERROR "GoogleTest sources not found in ${IXEL_GOOGLETEST_SOURCE} (Debian package googletest)")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+add_subdirectory(${IXEL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/third_party/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+find_package(Threads REQUIRED)
+
+# Test programs run through Wine with a prefix inside this build folder
+# (ctest runs them through the target's emulator).
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/windows/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix)
+
+add_subdirectory(core)
+add_subdirectory(app)
+if(IXEL_BUILD_TESTS)
+  enable_testing()
+  add_subdirectory(tests)
+endif()
