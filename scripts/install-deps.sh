@@ -24,6 +24,7 @@ test_packages=(
   dbus dbus-x11 python3-dbus python3-gi gir1.2-webkit2-4.1 xdg-desktop-portal
   weston xwayland
   clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64-posix googletest wine64
   desktop-file-utils appstream lintian librsvg2-bin icnsutils
   chromium
 )

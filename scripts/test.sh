@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a test configuration and runs every test
-# (unit, page, packaging and end-to-end).
+# (unit, page, packaging and end-to-end, and the unit tests built for Windows
+# and run under Wine: label windows).
 #
 #   scripts/test.sh [ctest options...]       e.g. -L e2e, -R startup, -j2 (default -j1)
 #   scripts/test.sh --sanitize [ctest options...]
@@ -34,7 +35,7 @@ jobs="${IXEL_JOBS:-$(nproc)}"
 # The gtest-discovered tests of ixel_unit_tests ("Suite.Test", "Prefix/Suite.Test/N");
 # the other registered tests have a lower-case suite prefix of their own.
 unit_tests='^[A-Za-z][A-Za-z0-9_]*(/[A-Za-z0-9_]+)?\.'
-not_unit_tests='^(e2e|pages|packaging|shell|fuzz)\.'
+not_unit_tests='^(e2e|pages|packaging|shell|fuzz|windows)\.'
 
 # sanitized_build DIR SANITIZERS TARGET... : configures and builds only TARGETs.
 sanitized_build() {
@@ -137,7 +138,7 @@ fi
 export IXEL_BUILD_DIR="${IXEL_BUILD_DIR:-$root/build-test}"
 
 "$root/scripts/install-deps.sh" --test
-"$root/scripts/build.sh" -DIXEL_BUILD_TESTS=ON -DIXEL_ALLOW_STANDIN_MODEL=ON \
+"$root/scripts/build.sh" -DIXEL_BUILD_TESTS=ON -DIXEL_ALLOW_STANDIN_MODEL=ON -DIXEL_WINDOWS_TESTS=ON \
   -DIXEL_DASHBOARD_URL="$dashboard_url"
 
 ctest --test-dir "$IXEL_BUILD_DIR" --output-on-failure -j "${IXEL_JOBS:-1}" "$@"

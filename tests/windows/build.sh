@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Configures and builds the Windows build of the core's unit tests
+# (cmake/windows_build.cmake) with MinGW-w64.
+#
+#   tests/windows/build.sh SOURCE-DIR BUILD-DIR
+#
+# Unoptimized and without debug information: the tests check behaviour, and
+# this halves the compile time of the cross build.
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 SOURCE-DIR BUILD-DIR" >&2
+  exit 2
+fi
+src="$1" build="$2"
+
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0
+cmake --build "$build" --parallel "${IXEL_JOBS:-$(nproc)}" --target ixel_unit_tests

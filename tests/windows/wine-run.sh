@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs a Windows console program under Wine's 64-bit loader, headless and
+# quiet, in its own Wine prefix.
+#
+#   tests/windows/wine-run.sh PREFIX PROGRAM.exe [ARGS...]
+#
+# PREFIX is made on first use (wineboot; several seconds) and kept for later
+# runs. The prefix's wineserver is ended after the run, so nothing outlives it.
+# The exit status is the program's.
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+  echo "usage: $0 PREFIX PROGRAM.exe [ARGS...]" >&2
+  exit 2
+fi
+prefix="$(mkdir -p "$1" && cd "$1" && pwd)"
+shift
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+for tool in "$wine" "$wineserver"; do
+  [ -x "$tool" ] || { echo "wine-run.sh: $tool is missing (Debian package wine64)" >&2; exit 2; }
+done
+
+export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko install prompts when the prefix is made; console programs
+# need no display.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+if [ ! -f "$prefix/system.reg" ]; then
+  "$wine" wineboot --init >/dev/null 2>&1
+  "$wineserver" -w
+fi
+
+status=0
+"$wine" "$@" || status=$?
+"$wineserver" -k 2>/dev/null || true
+exit "$status"
