@@ -22,37 +22,66 @@ struct Expect {
 Expect path(std::string p) { return {std::move(p), {}}; }
 Expect fails(std::string e) { return {{}, std::move(e)}; }
 
-void check(const PathResult& got, const Expect& want, const std::string& what) {
+void check(const Result<std::string>& got, const Expect& want, const std::string& what) {
     if (want.error.empty()) {
-        EXPECT_TRUE(got.ok()) << what << ": " << got.error;
-        EXPECT_EQ(got.path, want.path) << what;
+        ASSERT_TRUE(got.ok()) << what << ": " << got.error().message;
+        EXPECT_EQ(*got, want.path) << what;
     } else {
-        EXPECT_FALSE(got.ok()) << what << " gave " << got.path;
-        EXPECT_NE(got.error.find(want.error), std::string::npos) << what << ": " << got.error;
+        ASSERT_FALSE(got.ok()) << what << " gave " << *got;
+        EXPECT_NE(got.error().message.find(want.error), std::string::npos) << what << ": " << got.error().message;
     }
 }
 
-struct OneArgCase {
+constexpr Style kPosix = Style::posix;
+constexpr Style kWindows = Style::windows;
+
+// The path arithmetic in both styles: every case runs on every system, so
+// the Windows rules are checked on Linux and the POSIX ones under Windows.
+struct StyledCase {
     std::string input;
-    Expect want;
+    Expect posix;
+    Expect windows;
 };
 
-TEST(Paths, NormalizeCollapsesSegmentsLikeThePosixPathHelpers) {
-    const std::vector<OneArgCase> cases{
-        {"", path(".")},           {".", path(".")},
-        {"./", path("./")},        {"/", path("/")},
-        {"//", path("/")},         {"/a//b/./c/", path("/a/b/c/")},
-        {"a/b/../c", path("a/c")}, {"a/..", path(".")},
-        {"a/../", path("./")},     {"../a/../../b", path("../../b")},
-        {"/../../a", path("/a")},  {"/a/b/../../..", path("/")},
-        {kNul, fails("NUL")},
+TEST(Paths, NormalizeCollapsesSegmentsLikeTheJavaScriptPathHelpers) {
+    const std::vector<StyledCase> cases{
+        {"", path("."), path(".")},
+        {".", path("."), path(".")},
+        {"./", path("./"), path(".\\")},
+        {"/", path("/"), path("\\")},
+        {"//", path("/"), path("\\")},
+        {"/a//b/./c/", path("/a/b/c/"), path("\\a\\b\\c\\")},
+        {"a/b/../c", path("a/c"), path("a\\c")},
+        {"a/..", path("."), path(".")},
+        {"a/../", path("./"), path(".\\")},
+        {"../a/../../b", path("../../b"), path("..\\..\\b")},
+        {"/../../a", path("/a"), path("\\a")},
+        {"/a/b/../../..", path("/"), path("\\")},
+        // Windows separators, drive letters and shares are plain text to POSIX.
+        {"a\\b\\..\\c", path("a\\b\\..\\c"), path("a\\c")},
+        {"C:", path("C:"), path("C:.")},
+        {"C:\\a\\..\\..\\b", path("C:\\a\\..\\..\\b"), path("C:\\b")},
+        {"c:/x/./y/", path("c:/x/y/"), path("c:\\x\\y\\")},
+        {"C:a\\..\\..\\b", path("C:a\\..\\..\\b"), path("C:..\\b")},
+        {"\\\\srv\\share", path("\\\\srv\\share"), path("\\\\srv\\share\\")},
+        {"//srv/share/a/../..", path("/srv"), path("\\\\srv\\share\\")},
+        {kNul, fails("NUL"), fails("NUL")},
     };
-    for (const auto& c : cases) check(normalize(c.input), c.want, "normalize(" + c.input + ")");
+    for (const auto& c : cases) {
+        check(normalize(kPosix, c.input), c.posix, "posix normalize(" + c.input + ")");
+        check(normalize(kWindows, c.input), c.windows, "windows normalize(" + c.input + ")");
+    }
 }
 
 struct ManyArgCase {
     std::vector<std::string> pieces;
     Expect want;
+};
+
+struct StyledManyArgCase {
+    std::vector<std::string> pieces;
+    Expect posix;
+    Expect windows;
 };
 
 std::string show(const std::vector<std::string>& pieces) {
@@ -62,30 +91,55 @@ std::string show(const std::vector<std::string>& pieces) {
 }
 
 TEST(Paths, JoinJoinsNonEmptyPiecesAndNormalizes) {
-    const std::vector<ManyArgCase> cases{
-        {{}, path(".")},
-        {{"", ""}, path(".")},
-        {{"a", "b", "c"}, path("a/b/c")},
-        {{"/a/", "/b/", "c/"}, path("/a/b/c/")},
-        {{"a", "", "..", "b"}, path("b")},
-        {{"/", ".."}, path("/")},
-        {{"a", kNul}, fails("NUL")},
+    const std::vector<StyledManyArgCase> cases{
+        {{}, path("."), path(".")},
+        {{"", ""}, path("."), path(".")},
+        {{"a", "b", "c"}, path("a/b/c"), path("a\\b\\c")},
+        {{"/a/", "/b/", "c/"}, path("/a/b/c/"), path("\\a\\b\\c\\")},
+        {{"a", "", "..", "b"}, path("b"), path("b")},
+        {{"/", ".."}, path("/"), path("\\")},
+        {{"C:\\x", "y", "..\\z"}, path("C:\\x/y/..\\z"), path("C:\\x\\z")},
+        {{"a", kNul}, fails("NUL"), fails("NUL")},
     };
-    for (const auto& c : cases) check(join(c.pieces), c.want, "join " + show(c.pieces));
+    for (const auto& c : cases) {
+        check(join(kPosix, c.pieces), c.posix, "posix join " + show(c.pieces));
+        check(join(kWindows, c.pieces), c.windows, "windows join " + show(c.pieces));
+    }
 }
 
 TEST(Paths, ResolveStopsAtTheLastAbsolutePieceElseUsesTheCurrentDirectory) {
-    const std::vector<ManyArgCase> cases{
+    const std::vector<ManyArgCase> posix_cases{
         {{}, path("/work")},
         {{"a", "b/"}, path("/work/a/b")},
         {{"/x", "y", "/z", "w"}, path("/z/w")},
         {{"/x/", "..", "..", ".."}, path("/")},
         {{"", "a"}, path("/work/a")},
         {{"..", ".."}, path("/")},
+        {{"C:\\x"}, path("/work/C:\\x")},
         {{kNul}, fails("NUL")},
     };
-    for (const auto& c : cases) check(resolve(c.pieces, "/work"), c.want, "resolve " + show(c.pieces));
-    check(resolve(std::vector<std::string>{"a"}, ""), fails("current directory"), "resolve without a cwd");
+    for (const auto& c : posix_cases) check(resolve(kPosix, c.pieces, "/work"), c.want, "posix resolve " + show(c.pieces));
+    check(resolve(kPosix, std::vector<std::string>{"a"}, ""), fails("current directory"), "posix without a cwd");
+
+    const std::vector<ManyArgCase> windows_cases{
+        {{}, path("C:\\work")},
+        {{"a", "b/"}, path("C:\\work\\a\\b")},
+        {{"..", ".."}, path("C:\\")},
+        {{"\\x", "y"}, path("C:\\x\\y")},                      // a root without a drive: the current one
+        {{"D:\\x", "y", "\\z", "w"}, path("D:\\z\\w")},        // ... or the drive to its left
+        {{"D:\\x", "C:y", "z"}, path("C:\\work\\y\\z")},       // a piece on another drive than found is skipped
+        {{"D:a"}, path("D:\\a")},                              // another drive, relative: from its root
+        {{"c:a"}, path("c:\\work\\a")},                        // the current drive, relative: from the cwd
+        {{"\\\\srv\\share\\a", "..\\b"}, path("\\\\srv\\share\\b")},
+        {{"/x/", "..", "..", ".."}, path("C:\\")},
+        {{kNul}, fails("NUL")},
+    };
+    for (const auto& c : windows_cases) {
+        check(resolve(kWindows, c.pieces, "C:\\work"), c.want, "windows resolve " + show(c.pieces));
+    }
+    for (const std::string cwd : {"", "work", "\\work", "/work"}) {
+        check(resolve(kWindows, std::vector<std::string>{"a"}, cwd), fails("current directory"), "windows cwd " + cwd);
+    }
 }
 
 struct DirnameCase {
@@ -95,44 +149,80 @@ struct DirnameCase {
     std::string ext;
 };
 
-TEST(Paths, DirnameBasenameExtname) {
-    const std::vector<DirnameCase> cases{
-        {"", ".", "", ""},
-        {"/", "/", "", ""},
-        {"a", ".", "a", ""},
-        {"/a", "/", "a", ""},
-        {"//a", "//", "a", ""},
-        {"/a/b/", "/a", "b", ""},
-        {"/a/b.txt", "/a", "b.txt", ".txt"},
-        {"a/b.tar.gz", "a", "b.tar.gz", ".gz"},
-        {"/home/.bashrc", "/home", ".bashrc", ""},
-        {"a.", ".", "a.", "."},
-        {"..", ".", "..", ""},
-        {"...", ".", "...", "."},
-        {"..a", ".", "..a", ".a"},
-        {"/a/b.c/", "/a", "b.c", ".c"},
-    };
+void check_pieces(Style style, const std::vector<DirnameCase>& cases, const std::string& what) {
     for (const auto& c : cases) {
-        check(dirname(c.input), path(c.dir), "dirname(" + c.input + ")");
-        check(basename(c.input), path(c.base), "basename(" + c.input + ")");
-        check(extname(c.input), path(c.ext), "extname(" + c.input + ")");
+        check(dirname(style, c.input), path(c.dir), what + " dirname(" + c.input + ")");
+        check(basename(style, c.input), path(c.base), what + " basename(" + c.input + ")");
+        check(extname(style, c.input), path(c.ext), what + " extname(" + c.input + ")");
     }
-    for (auto* op : {&dirname, &extname}) check(op(kNul), fails("NUL"), "NUL byte");
-    check(basename(kNul), fails("NUL"), "basename NUL byte");
+    check(dirname(style, kNul), fails("NUL"), what + " dirname NUL byte");
+    check(basename(style, kNul), fails("NUL"), what + " basename NUL byte");
+    check(extname(style, kNul), fails("NUL"), what + " extname NUL byte");
+}
+
+TEST(Paths, DirnameBasenameExtname) {
+    check_pieces(kPosix,
+                 {
+                     {"", ".", "", ""},
+                     {"/", "/", "", ""},
+                     {"a", ".", "a", ""},
+                     {"/a", "/", "a", ""},
+                     {"//a", "//", "a", ""},
+                     {"/a/b/", "/a", "b", ""},
+                     {"/a/b.txt", "/a", "b.txt", ".txt"},
+                     {"a/b.tar.gz", "a", "b.tar.gz", ".gz"},
+                     {"/home/.bashrc", "/home", ".bashrc", ""},
+                     {"a.", ".", "a.", "."},
+                     {"..", ".", "..", ""},
+                     {"...", ".", "...", "."},
+                     {"..a", ".", "..a", ".a"},
+                     {"/a/b.c/", "/a", "b.c", ".c"},
+                     {"C:\\a\\b.txt", ".", "C:\\a\\b.txt", ".txt"},
+                 },
+                 "posix");
+    check_pieces(kWindows,
+                 {
+                     {"", ".", "", ""},
+                     {"a", ".", "a", ""},
+                     {"C:\\a\\b.txt", "C:\\a", "b.txt", ".txt"},
+                     {"C:\\a", "C:\\", "a", ""},
+                     {"C:\\", "C:\\", "", ""},
+                     {"C:", "C:", "", ""},
+                     {"C:b.txt", "C:", "b.txt", ".txt"},
+                     {"\\a\\", "\\", "a", ""},
+                     {"a/b\\c.tar.gz", "a/b", "c.tar.gz", ".gz"},
+                     {"\\\\srv\\share\\f", "\\\\srv\\share\\", "f", ""},
+                     {"\\\\srv\\share\\a.d\\f", "\\\\srv\\share\\a.d", "f", ""},
+                     {"C:\\a\\.profile", "C:\\a", ".profile", ""},
+                 },
+                 "windows");
 }
 
 TEST(Paths, BasenameDropsASuffixOnlyWhenSomethingRemains) {
-    check(basename("/a/file.txt", ".txt"), path("file"), "suffix");
-    check(basename("/a/.txt", ".txt"), path(".txt"), "whole name");
-    check(basename("/a/file.txt", "xt"), path("file.t"), "any suffix");
-    check(basename("/a/file.txt", ".png"), path("file.txt"), "other suffix");
+    for (const Style style : {kPosix, kWindows}) {
+        check(basename(style, "/a/file.txt", ".txt"), path("file"), "suffix");
+        check(basename(style, "/a/.txt", ".txt"), path(".txt"), "whole name");
+        check(basename(style, "/a/file.txt", "xt"), path("file.t"), "any suffix");
+        check(basename(style, "/a/file.txt", ".png"), path("file.txt"), "other suffix");
+    }
+    check(basename(kWindows, "C:\\a\\file.txt", ".txt"), path("file"), "windows suffix");
 }
 
 TEST(Paths, IsAbsolute) {
-    EXPECT_EQ(is_absolute("/a"), true);
-    EXPECT_EQ(is_absolute("a/b"), false);
-    EXPECT_EQ(is_absolute(""), false);
-    EXPECT_EQ(is_absolute("/a" + kNul), std::nullopt);
+    struct Case {
+        std::string input;
+        std::optional<bool> posix;
+        std::optional<bool> windows;
+    };
+    const std::vector<Case> cases{
+        {"/a", true, true},          {"a/b", false, false},         {"", false, false},
+        {"C:\\a", false, true},      {"C:/a", false, true},         {"C:a", false, false},
+        {"\\a", false, true},        {"\\\\srv\\share", false, true}, {"/a" + kNul, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_absolute(kPosix, c.input), c.posix) << c.input;
+        EXPECT_EQ(is_absolute(kWindows, c.input), c.windows) << c.input;
+    }
 }
 
 XdgEnvironment plain_home() {
@@ -147,43 +237,99 @@ struct DirectoryCase {
     Expect want;
 };
 
+// The folders a Windows account reports, with a roaming profile on a share.
+KnownFolders windows_account() {
+    KnownFolders folders;
+    folders.profile = "C:\\Users\\u";
+    folders.roaming_app_data = "\\\\srv\\profiles\\u\\AppData\\Roaming";
+    folders.local_app_data = "C:\\Users\\u\\AppData\\Local\\";
+    folders.temp = "C:\\Users\\u\\AppData\\Local\\Temp\\";
+    folders.desktop = "C:\\Users\\u\\Desktop";
+    folders.documents = "D:/Docs";
+    folders.downloads = "C:\\Users\\u\\Downloads";
+    folders.music = "C:\\Users\\u\\Music";
+    folders.pictures = "C:\\Users\\u\\Pictures";
+    folders.videos = "C:\\Users\\u\\Videos";
+    folders.templates = "C:\\Users\\u\\AppData\\Roaming\\Microsoft\\Windows\\Templates";
+    folders.public_folder = "C:\\Users\\Public";
+    return folders;
+}
+
+// Each name on both systems: Linux by the XDG rules with only a home
+// directory known, Windows from its known folders. Where a rule exists only
+// on Linux the Windows column shows what Windows has instead: no runtime
+// directory, the known folders for the user directories, the roaming and
+// local application data folders for the base directories.
+struct TwoSystemCase {
+    std::string name;
+    std::string below;
+    Expect on_linux;
+    Expect on_windows;
+};
+
 TEST(Paths, WellKnownDirectoryFallsBackToTheHomeDefaults) {
-    const std::vector<DirectoryCase> cases{
-        {"home", "", path("/home/u")},
-        {"config", "", path("/home/u/.config")},
-        {"data", "", path("/home/u/.local/share")},
-        {"cache", "", path("/home/u/.cache")},
-        {"state", "", path("/home/u/.local/state")},
-        {"runtime", "", fails("XDG_RUNTIME_DIR")},
-        {"temp", "", path("/tmp")},
-        {"desktop", "", path("/home/u/Desktop")},
-        {"documents", "", path("/home/u")},
-        {"public", "", path("/home/u")},
-        {"app-config", "", path("/home/u/.config/com.example.app")},
-        {"app-data", "", path("/home/u/.local/share/com.example.app")},
-        {"app-cache", "", path("/home/u/.cache/com.example.app")},
-        {"app-log", "", path("/home/u/.local/state/com.example.app/logs")},
-        {"app-data", "db/x.sqlite", path("/home/u/.local/share/com.example.app/db/x.sqlite")},
-        {"config", "a/./b/../c", path("/home/u/.config/a/c")},
-        {"config", "a/..", path("/home/u/.config")},
-        {"config", "../secret", fails("leaves the directory")},
-        {"config", "a/../../x", fails("leaves the directory")},
-        {"config", "/etc/passwd", fails("relative")},
-        {"config", "a" + kNul, fails("NUL")},
-        {"Home", "", fails("unknown directory")},
-        {"app-", "", fails("unknown directory")},
-        {"", "", fails("unknown directory")},
+    const std::string roaming = "\\\\srv\\profiles\\u\\AppData\\Roaming";
+    const std::string local = "C:\\Users\\u\\AppData\\Local";
+    const std::vector<TwoSystemCase> cases{
+        {"home", "", path("/home/u"), path("C:\\Users\\u")},
+        {"config", "", path("/home/u/.config"), path(roaming)},
+        {"data", "", path("/home/u/.local/share"), path(roaming)},
+        {"cache", "", path("/home/u/.cache"), path(local)},
+        {"state", "", path("/home/u/.local/state"), path(local)},
+        {"runtime", "", fails("XDG_RUNTIME_DIR"), fails("Windows has no runtime directory")},
+        {"temp", "", path("/tmp"), path(local + "\\Temp")},
+        {"desktop", "", path("/home/u/Desktop"), path("C:\\Users\\u\\Desktop")},
+        {"documents", "", path("/home/u"), path("D:\\Docs")},
+        {"public", "", path("/home/u"), path("C:\\Users\\Public")},
+        {"app-config", "", path("/home/u/.config/com.example.app"), path(roaming + "\\com.example.app")},
+        {"app-data", "", path("/home/u/.local/share/com.example.app"), path(roaming + "\\com.example.app")},
+        {"app-cache", "", path("/home/u/.cache/com.example.app"), path(local + "\\com.example.app")},
+        {"app-log", "", path("/home/u/.local/state/com.example.app/logs"), path(local + "\\com.example.app\\logs")},
+        {"app-data", "db/x.sqlite", path("/home/u/.local/share/com.example.app/db/x.sqlite"),
+         path(roaming + "\\com.example.app\\db\\x.sqlite")},
+        {"config", "a/./b/../c", path("/home/u/.config/a/c"), path(roaming + "\\a\\c")},
+        {"config", "a/..", path("/home/u/.config"), path(roaming)},
+        {"config", "../secret", fails("leaves the directory"), fails("leaves the directory")},
+        {"config", "a/../../x", fails("leaves the directory"), fails("leaves the directory")},
+        {"config", "a\\..\\..\\x", path("/home/u/.config/a\\..\\..\\x"), fails("leaves the directory")},
+        {"config", "/etc/passwd", fails("relative"), fails("relative")},
+        {"config", "C:\\Windows", path("/home/u/.config/C:\\Windows"), fails("relative")},
+        {"config", "D:x", path("/home/u/.config/D:x"), fails("relative")},
+        {"config", "a" + kNul, fails("NUL"), fails("NUL")},
+        {"Home", "", fails("unknown directory"), fails("unknown directory")},
+        {"app-", "", fails("unknown directory"), fails("unknown directory")},
+        {"", "", fails("unknown directory"), fails("unknown directory")},
     };
     const XdgEnvironment env = plain_home();
+    const KnownFolders folders = windows_account();
     for (const auto& c : cases) {
-        check(well_known_directory(env, c.name, "com.example.app", c.below), c.want, c.name + " / " + c.below);
+        check(well_known_directory(env, c.name, "com.example.app", c.below), c.on_linux, "linux " + c.name + " / " + c.below);
+        check(well_known_directory(folders, c.name, "com.example.app", c.below), c.on_windows,
+              "windows " + c.name + " / " + c.below);
     }
-    // Every documented name resolves with a complete environment.
+    // Every documented name resolves with a complete environment; on
+    // Windows every name but the runtime directory.
     XdgEnvironment full = env;
     full.runtime_dir = "/run/user/1000";
     for (std::string_view name : well_known_directory_names()) {
         EXPECT_TRUE(well_known_directory(full, name, "com.example.app").ok()) << name;
+        EXPECT_EQ(well_known_directory(folders, name, "com.example.app").ok(), name != "runtime") << name;
     }
+}
+
+TEST(Paths, WindowsKnownFoldersMustBeFullPathsAndNamesMustSuitWindows) {
+    KnownFolders folders = windows_account();
+    folders.profile = "";
+    folders.roaming_app_data = "Users\\u\\AppData\\Roaming";  // relative
+    folders.local_app_data = "\\Users\\u\\AppData\\Local";    // no drive
+    for (const std::string name : {"home", "config", "app-cache"}) {
+        check(well_known_directory(folders, name, "id"), fails("folder is unknown"), name);
+    }
+    // Characters Windows refuses in a folder name; POSIX refuses only "/".
+    for (const std::string id : {"a\\b", "a:b", "a*b", "a?b", "a|b", "a<b>", "a\"b"}) {
+        check(well_known_directory(windows_account(), "app-data", id), fails("identifier"), "identifier " + id);
+    }
+    check(well_known_directory(plain_home(), "app-data", "a:b"), path("/home/u/.local/share/a:b"), "posix a:b");
 }
 
 TEST(Paths, WellKnownDirectoryUsesAbsoluteVariablesAndIgnoresRelativeOnes) {

@@ -1,5 +1,5 @@
-// Path computations: well-known directories by the XDG rules and POSIX path
-// arithmetic. They only compute text; nothing is created or read except the
+// Path computations: well-known directories by the XDG rules and the path
+// arithmetic in this system's (POSIX) style. They only compute text; nothing is created or read except the
 // user-directory configuration file.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,7 +33,7 @@ paths::XdgEnvironment xdg_environment() {
     env.runtime_dir = environment("XDG_RUNTIME_DIR");
     env.tmpdir = environment("TMPDIR");
     auto config = paths::well_known_directory(env, "config", "-");
-    if (config.ok()) env.user_dirs = read_regular_file(config.path + "/user-dirs.dirs", kMaxUserDirsFile).value_or("");
+    if (config) env.user_dirs = read_regular_file(*config + "/user-dirs.dirs", kMaxUserDirsFile).value_or("");
     return env;
 }
 
@@ -42,10 +42,12 @@ std::string current_directory() {
     return cwd ? cwd.get() : "";
 }
 
-CallReply answer(const paths::PathResult& result) {
-    if (!result.ok()) throw args::CallFailed(result.error);
-    return reply(result.path);
+CallReply answer(const Result<std::string>& result) {
+    if (!result) throw args::CallFailed(result.error().message);
+    return reply(*result);
 }
+
+constexpr paths::Style kStyle = paths::kNativeStyle;
 
 std::string path_arg(const Call& call) { return args::text(call.args, "path"); }
 
@@ -56,7 +58,7 @@ CallReply resolve_directory(BuiltinState& state, const Call& call) {
 }
 
 CallReply is_absolute(BuiltinState&, const Call& call) {
-    auto absolute = paths::is_absolute(path_arg(call));
+    auto absolute = paths::is_absolute(kStyle, path_arg(call));
     if (!absolute) throw args::CallFailed(std::string(paths::kNulByteError));
     return reply(*absolute);
 }
@@ -65,18 +67,18 @@ constexpr OperationEntry kOperations[] = {
     {"path.resolve_directory", resolve_directory},
     {"path.resolve",
      [](BuiltinState&, const Call& call) {
-         return answer(paths::resolve(args::texts(call.args, "paths", kMaxPieces), current_directory()));
+         return answer(paths::resolve(kStyle, args::texts(call.args, "paths", kMaxPieces), current_directory()));
      }},
     {"path.join",
-     [](BuiltinState&, const Call& call) { return answer(paths::join(args::texts(call.args, "paths", kMaxPieces))); }},
-    {"path.normalize", [](BuiltinState&, const Call& call) { return answer(paths::normalize(path_arg(call))); }},
-    {"path.dirname", [](BuiltinState&, const Call& call) { return answer(paths::dirname(path_arg(call))); }},
+     [](BuiltinState&, const Call& call) { return answer(paths::join(kStyle, args::texts(call.args, "paths", kMaxPieces))); }},
+    {"path.normalize", [](BuiltinState&, const Call& call) { return answer(paths::normalize(kStyle, path_arg(call))); }},
+    {"path.dirname", [](BuiltinState&, const Call& call) { return answer(paths::dirname(kStyle, path_arg(call))); }},
     {"path.basename",
      [](BuiltinState&, const Call& call) {
          const std::string path = path_arg(call);
-         return answer(paths::basename(path, args::optional_text(call.args, "suffix").value_or("")));
+         return answer(paths::basename(kStyle, path, args::optional_text(call.args, "suffix").value_or("")));
      }},
-    {"path.extname", [](BuiltinState&, const Call& call) { return answer(paths::extname(path_arg(call))); }},
+    {"path.extname", [](BuiltinState&, const Call& call) { return answer(paths::extname(kStyle, path_arg(call))); }},
     {"path.is_absolute", is_absolute},
 };
 
