@@ -36,7 +36,7 @@ constexpr WindowSettings kBubbleWindow{
 
 constexpr WindowSettings kPanelWindow{
     .label = kPanel,
-    .page = {PageSource::Kind::external, IXEL_DASHBOARD_URL},
+    .page = {PageSource::Kind::remote, IXEL_DASHBOARD_URL},
     .title = "Ixel",
     .size = {kPanelWidth, kPanelHeight},
     .position = std::nullopt,

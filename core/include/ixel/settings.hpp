@@ -26,7 +26,7 @@ struct LogicalSize {
 
 // Where a window's page comes from.
 struct PageSource {
-    enum class Kind { local, external };
+    enum class Kind { local, remote };
     Kind kind = Kind::local;
     // A path below the page folder for local pages ("bubble.html"), a URL otherwise.
     std::string_view location;
