@@ -24,6 +24,9 @@ constexpr const char* kStandInModelWarning =
 int main() {
     // The engine setting comes first, before any web view or engine child
     // process exists, and replaces whatever the user's environment held.
+    // It is part of the program's start-up contract and is what the Windows
+    // engine reads; WebKitGTK does not read it: there, media without a user
+    // gesture comes from the views' settings (the shell's window creation).
     if (setenv(kEngineVariable, kEngineValue, 1) != 0) {
         ixel::fatal(std::string("cannot set ") + kEngineVariable + " to \"" + kEngineValue + "\": ",
                     std::strerror(errno));

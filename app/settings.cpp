@@ -1,5 +1,6 @@
 // The compiled-in settings of this build: identity, the three windows and
-// where their pages come from. The dashboard URL is the build's
+// where their pages come from. The identity comes from app/identity.cmake
+// and the project's version, the dashboard URL from the build's
 // IXEL_DASHBOARD_URL setting.
 #include "settings.hpp"
 
@@ -36,7 +37,7 @@ constexpr WindowSettings kBubbleWindow{
 
 constexpr WindowSettings kPanelWindow{
     .label = kPanel,
-    .page = {PageSource::Kind::external, IXEL_DASHBOARD_URL},
+    .page = {PageSource::Kind::remote, IXEL_DASHBOARD_URL},
     .title = "Ixel",
     .size = {kPanelWidth, kPanelHeight},
     .position = std::nullopt,
@@ -80,13 +81,13 @@ constexpr WindowSettings kHudWindow{
 
 const AppSettings& app_settings() {
     static const AppSettings settings{
-        .product_name = "Ixel",
-        .version = "0.1.0",
-        .semantic_version = {0, 1, 0},
-        .identifier = "com.velmor.ixel.desktop",
-        .package_name = "ixel-desktop",
-        .package_description = "Ixel hover widget",
-        .company_name = "velmor",
+        .product_name = IXEL_PRODUCT_NAME,
+        .version = IXEL_VERSION,
+        .semantic_version = {IXEL_VERSION_MAJOR, IXEL_VERSION_MINOR, IXEL_VERSION_PATCH},
+        .identifier = IXEL_APP_ID,
+        .package_name = IXEL_PACKAGE_NAME,
+        .package_description = IXEL_PACKAGE_DESCRIPTION,
+        .company_name = IXEL_COMPANY_NAME,
         .windows = {kBubbleWindow, kPanelWindow, kHudWindow},
         .window_icon = window_icon_rgba(),
         .icon_set = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",

@@ -20,13 +20,14 @@ bool any_window_matches(const std::vector<std::string>& patterns, std::string_vi
 
 }  // namespace
 
+bool is_local_page_url(std::string_view text) {
+    const auto url = parse_url(text);
+    return url && url->scheme == kLocalScheme && url->host == kLocalHost && !url->port && url->username.empty() &&
+           url->password.empty();
+}
+
 PageOrigin page_origin_of(std::string_view page_url) {
-    const auto url = parse_url(page_url);
-    if (url && url->scheme == kLocalScheme && url->host == kLocalHost && !url->port && url->username.empty() &&
-        url->password.empty()) {
-        return PageOrigin::local();
-    }
-    return PageOrigin::remote(std::string(page_url));
+    return is_local_page_url(page_url) ? PageOrigin::local() : PageOrigin::remote(std::string(page_url));
 }
 
 bool window_label_matches(std::string_view pattern, std::string_view label) {

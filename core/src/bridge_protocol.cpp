@@ -1,8 +1,10 @@
 // Decoding page requests and encoding replies and event deliveries.
 #include "ixel/bridge_protocol.hpp"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <iterator>
 
 namespace ixel {
 namespace {
@@ -178,6 +180,48 @@ std::optional<RequestId> read_id(const json& object, std::string& error) {
     return it->get<RequestId>();
 }
 
+// Each kind of request: its name and how its fields are read (only its own
+// fields may be present).
+struct RequestKind {
+    std::string_view name;
+    BridgeRequestBody (*read)(RequestReader& reader);
+};
+
+constexpr RequestKind kRequestKinds[] = {
+    {"invoke",
+     [](RequestReader& reader) -> BridgeRequestBody {
+         reader.only_fields({"id", "kind", "command", "args"});
+         auto command = reader.name("command", /*allow_dot=*/true);
+         return InvokeRequest{std::move(command), reader.args()};
+     }},
+    {"call",
+     [](RequestReader& reader) -> BridgeRequestBody {
+         reader.only_fields({"id", "kind", "operation", "args"});
+         auto operation = reader.name("operation", /*allow_dot=*/true);
+         return CallRequest{std::move(operation), reader.args()};
+     }},
+    {"emit",
+     [](RequestReader& reader) -> BridgeRequestBody {
+         reader.only_fields({"id", "kind", "event", "target", "payload"});
+         auto event = reader.name("event", /*allow_dot=*/false);
+         auto target = reader.optional_target();
+         return EmitRequest{std::move(event), std::move(target), reader.payload()};
+     }},
+    {"listen",
+     [](RequestReader& reader) -> BridgeRequestBody {
+         reader.only_fields({"id", "kind", "event", "target"});
+         auto event = reader.name("event", /*allow_dot=*/false);
+         return ListenRequest{std::move(event), reader.optional_target()};
+     }},
+    {"unlisten",
+     [](RequestReader& reader) -> BridgeRequestBody {
+         reader.only_fields({"id", "kind", "event", "listener"});
+         auto event = reader.name("event", /*allow_dot=*/false);
+         const auto listener = reader.listener();
+         return UnlistenRequest{std::move(event), listener};
+     }},
+};
+
 // Takes the arguments and payload out of `object` rather than copying them.
 std::optional<BridgeRequestBody> read_body(json& object, std::string& error) {
     const auto kind_it = object.find("kind");
@@ -191,37 +235,14 @@ std::optional<BridgeRequestBody> read_body(json& object, std::string& error) {
     }
     const auto& kind = kind_it->get_ref<const std::string&>();
 
-    RequestReader reader(object);
-    std::optional<BridgeRequestBody> body;
-    if (kind == "invoke") {
-        reader.only_fields({"id", "kind", "command", "args"});
-        auto command = reader.name("command", /*allow_dot=*/true);
-        auto args = reader.args();
-        body = InvokeRequest{std::move(command), std::move(args)};
-    } else if (kind == "call") {
-        reader.only_fields({"id", "kind", "operation", "args"});
-        auto operation = reader.name("operation", /*allow_dot=*/true);
-        auto args = reader.args();
-        body = CallRequest{std::move(operation), std::move(args)};
-    } else if (kind == "emit") {
-        reader.only_fields({"id", "kind", "event", "target", "payload"});
-        auto event = reader.name("event", /*allow_dot=*/false);
-        auto target = reader.optional_target();
-        body = EmitRequest{std::move(event), std::move(target), reader.payload()};
-    } else if (kind == "listen") {
-        reader.only_fields({"id", "kind", "event", "target"});
-        auto event = reader.name("event", /*allow_dot=*/false);
-        auto target = reader.optional_target();
-        body = ListenRequest{std::move(event), std::move(target)};
-    } else if (kind == "unlisten") {
-        reader.only_fields({"id", "kind", "event", "listener"});
-        auto event = reader.name("event", /*allow_dot=*/false);
-        const auto listener = reader.listener();
-        body = UnlistenRequest{std::move(event), listener};
-    } else {
+    const auto* entry = std::find_if(std::begin(kRequestKinds), std::end(kRequestKinds),
+                                     [&kind](const RequestKind& k) { return k.name == kind; });
+    if (entry == std::end(kRequestKinds)) {
         error = "unknown kind " + shown_name(kind);
         return std::nullopt;
     }
+    RequestReader reader(object);
+    BridgeRequestBody body = entry->read(reader);
     if (reader.error) {
         error = *reader.error;
         return std::nullopt;

@@ -24,60 +24,80 @@ bool is_event_operation(std::string_view operation) {
     return std::find(kEventOperations.begin(), kEventOperations.end(), operation) != kEventOperations.end();
 }
 
-// Routes one decoded request; may throw from a runner or from JSON handling,
-// which route_request turns into a reply.
+// The access identifier that guards each kind of request: checked once,
+// before the request runs.
+struct Guard {
+    CallKind kind;
+    std::string_view identifier;
+};
+
+Guard guard_of(const InvokeRequest& r) { return {CallKind::host_command, r.command}; }
+Guard guard_of(const CallRequest& r) { return {CallKind::builtin_operation, r.operation}; }
+Guard guard_of(const EmitRequest& r) {
+    return {CallKind::builtin_operation, r.target ? kEmitToOperation : kEmitOperation};
+}
+Guard guard_of(const ListenRequest&) { return {CallKind::builtin_operation, kListenOperation}; }
+Guard guard_of(const UnlistenRequest&) { return {CallKind::builtin_operation, kUnlistenOperation}; }
+
+// What a granted request needs to run.
+struct Granted {
+    RequestId id;
+    EventHub& hub;
+    const BridgeCaller& caller;
+    const CommandRunner& commands;
+    const OperationRunner& operations;
+};
+
+RouteResult run(const Granted& g, InvokeRequest& invoke) {
+    if (!g.commands) return {encode_failure(g.id, "unknown command: " + invoke.command), {}};
+    return {reply_to(g.id, g.commands(invoke.command, invoke.args)), {}};
+}
+
+RouteResult run(const Granted& g, CallRequest& call) {
+    if (is_event_operation(call.operation)) {
+        // Events need the page's own listener bookkeeping: ixel.emit,
+        // ixel.emitTo, ixel.listen and the unlisten function do it.
+        return {encode_failure(g.id, "not supported through call: " + call.operation +
+                                         " (use ixel.emit, ixel.emitTo or ixel.listen)"),
+                {}};
+    }
+    auto reply = g.operations ? g.operations(call.operation, call.args) : std::nullopt;
+    return {reply ? reply_to(g.id, *reply) : encode_failure(g.id, "not supported: " + call.operation), {}};
+}
+
+RouteResult run(const Granted& g, EmitRequest& emit) {
+    return {encode_success(g.id, nullptr), fan_out(g.hub, emit.event, emit.target, emit.payload)};
+}
+
+RouteResult run(const Granted& g, ListenRequest& listen) {
+    if (const auto listener = g.hub.listen(g.caller.page, listen.event, listen.target)) {
+        return {encode_success(g.id, *listener), {}};
+    }
+    return {encode_failure(g.id, "too many listeners on this page (at most " + std::to_string(kMaxListenersPerPage) + ")"),
+            {}};
+}
+
+RouteResult run(const Granted& g, UnlistenRequest& unlisten) {
+    // Removing a listener that is already gone is not an error.
+    g.hub.unlisten(g.caller.page, unlisten.event, unlisten.listener);
+    return {encode_success(g.id, nullptr), {}};
+}
+
+// Routes one decoded request: every kind is guarded by its access identifier,
+// then run. May throw from a runner or from JSON handling, which
+// route_request turns into a reply.
 RouteResult route(EventHub& hub, const AccessTable& table, const BridgeCaller& caller, BridgeRequest& request,
                   const CommandRunner& commands, const OperationRunner& operations) {
-    const RequestId id = request.id;
-    RouteResult result;
-
-    if (auto* invoke = std::get_if<InvokeRequest>(&request.body)) {
-        if (!allowed(table, caller, CallKind::host_command, invoke->command)) {
-            result.reply = encode_failure(id, refusal_message(invoke->command));
-        } else if (!commands) {
-            result.reply = encode_failure(id, "unknown command: " + invoke->command);
-        } else {
-            result.reply = reply_to(id, commands(invoke->command, invoke->args));
-        }
-    } else if (auto* call = std::get_if<CallRequest>(&request.body)) {
-        if (!allowed(table, caller, CallKind::builtin_operation, call->operation)) {
-            result.reply = encode_failure(id, refusal_message(call->operation));
-        } else if (is_event_operation(call->operation)) {
-            // Events need the page's own listener bookkeeping: ixel.emit,
-            // ixel.emitTo, ixel.listen and the unlisten function do it.
-            result.reply = encode_failure(id, "not supported through call: " + call->operation +
-                                                  " (use ixel.emit, ixel.emitTo or ixel.listen)");
-        } else {
-            auto outcome = operations ? operations(call->operation, call->args) : std::nullopt;
-            result.reply = outcome ? reply_to(id, *outcome) : encode_failure(id, "not supported: " + call->operation);
-        }
-    } else if (auto* emit = std::get_if<EmitRequest>(&request.body)) {
-        const auto operation = emit->target ? kEmitToOperation : kEmitOperation;
-        if (!allowed(table, caller, CallKind::builtin_operation, operation)) {
-            result.reply = encode_failure(id, refusal_message(operation));
-        } else {
-            result.events = fan_out(hub, emit->event, emit->target, emit->payload);
-            result.reply = encode_success(id, nullptr);
-        }
-    } else if (auto* listen = std::get_if<ListenRequest>(&request.body)) {
-        if (!allowed(table, caller, CallKind::builtin_operation, kListenOperation)) {
-            result.reply = encode_failure(id, refusal_message(kListenOperation));
-        } else if (const auto listener = hub.listen(caller.page, listen->event, listen->target)) {
-            result.reply = encode_success(id, *listener);
-        } else {
-            result.reply = encode_failure(id, "too many listeners on this page (at most " +
-                                                  std::to_string(kMaxListenersPerPage) + ")");
-        }
-    } else if (auto* unlisten = std::get_if<UnlistenRequest>(&request.body)) {
-        if (!allowed(table, caller, CallKind::builtin_operation, kUnlistenOperation)) {
-            result.reply = encode_failure(id, refusal_message(kUnlistenOperation));
-        } else {
-            // Removing a listener that is already gone is not an error.
-            hub.unlisten(caller.page, unlisten->event, unlisten->listener);
-            result.reply = encode_success(id, nullptr);
-        }
-    }
-    return result;
+    const Granted granted{request.id, hub, caller, commands, operations};
+    return std::visit(
+        [&](auto& body) -> RouteResult {
+            const Guard guard = guard_of(body);
+            if (!allowed(table, caller, guard.kind, guard.identifier)) {
+                return {encode_failure(request.id, refusal_message(guard.identifier)), {}};
+            }
+            return run(granted, body);
+        },
+        request.body);
 }
 
 }  // namespace

@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "ixel/url.hpp"
+
 namespace ixel {
 namespace {
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
 
 // Only printable ASCII without space may reach the opener: a URL as browsers
 // write it is percent-encoded with an ASCII host, so control characters,
@@ -24,30 +19,16 @@ bool has_forbidden_byte(std::string_view text) {
     });
 }
 
-// The host of an authority "user@host:port" / "[v6]:port" is not empty.
-bool has_host(std::string_view authority) {
-    if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
-        authority.remove_prefix(at + 1);
-    }
-    if (authority.starts_with('[')) {
-        const auto close = authority.find(']');
-        return close != std::string_view::npos && close > 1;
-    }
-    return !authority.empty() && authority.front() != ':';
-}
-
 }  // namespace
 
+// A web URL by the program's URL parser, and written in the one form that
+// every opener reads alike: the parser, like a browser, also reads
+// "https:host" and "https:///host" as naming "host", but the text goes to the
+// opener unchanged and not every opener reads it so.
 bool is_openable_web_url(std::string_view url) {
-    if (has_forbidden_byte(url)) return false;
-    const auto colon = url.find(':');
-    if (colon == std::string_view::npos) return false;
-    const std::string_view scheme = url.substr(0, colon);
-    if (!equals_ignoring_case(scheme, "http") && !equals_ignoring_case(scheme, "https")) return false;
-    std::string_view rest = url.substr(colon + 1);
-    if (!rest.starts_with("//")) return false;
-    rest.remove_prefix(2);
-    return has_host(rest.substr(0, rest.find_first_of("/?#")));
+    if (has_forbidden_byte(url) || !parse_web_url(url)) return false;
+    const std::string_view rest = url.substr(url.find(':') + 1);
+    return rest.starts_with("//") && !rest.substr(2).starts_with('/');
 }
 
 void open_external(App& app, std::string_view url) {

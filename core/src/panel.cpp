@@ -39,16 +39,26 @@ void bring_up_panel(App& app) {
     emit_listen(app, false);
 }
 
+bool counts_as_hidden(std::optional<bool> visible, std::optional<bool> minimized) {
+    return !visible.value_or(false) || minimized.value_or(false);
+}
+
+bool is_panel_hidden(App& app) {
+    Shell& shell = app.shell;
+    if (!shell.has_window(kPanel)) return true;
+    const auto visible = shell.is_visible(kPanel);
+    return counts_as_hidden(visible, shell.is_minimized(kPanel));
+}
+
 void toggle_panel(App& app) {
     Shell& shell = app.shell;
     if (!shell.has_window(kPanel)) return;
-    // A minimized panel counts as hidden; a failed query counts as "no".
-    const bool visible = shell.is_visible(kPanel).value_or(false);
-    const bool minimized = visible && shell.is_minimized(kPanel).value_or(false);
-    if (visible && !minimized) {
-        put_away_panel(app);
-    } else {
+    const auto visible = shell.is_visible(kPanel);
+    const auto minimized = visible.value_or(false) ? shell.is_minimized(kPanel) : std::nullopt;
+    if (counts_as_hidden(visible, minimized)) {
         bring_up_panel(app);
+    } else {
+        put_away_panel(app);
     }
 }
 

@@ -24,12 +24,4 @@ void show_login(App& app) {
     (void)shell.focus(kPanel);
 }
 
-bool is_panel_hidden(App& app) {
-    Shell& shell = app.shell;
-    if (!shell.has_window(kPanel)) return true;
-    const bool visible = shell.is_visible(kPanel).value_or(false);
-    const bool minimized = shell.is_minimized(kPanel).value_or(false);
-    return !visible || minimized;
-}
-
 }  // namespace ixel

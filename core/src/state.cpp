@@ -7,9 +7,6 @@
 #include "ixel/settings.hpp"
 
 namespace ixel {
-namespace {
-
-}  // namespace
 
 void set_ixel_state(App& app, std::string_view state) {
     if (!app.shell.has_window(kBubble)) return;

@@ -351,54 +351,57 @@ std::string origin_of(const Url& url) {
     return origin;
 }
 
-std::optional<Url> parse_url(std::string_view text) {
-    if (text.empty() || text.size() > kMaxUrlLength || !is_printable_ascii(text)) return std::nullopt;
+namespace {
 
-    Url url;
-    // Scheme: a letter, then letters, digits, '+', '-', '.', up to ':'.
-    std::size_t p = 0;
-    if (!is_ascii_alpha(text[0])) return std::nullopt;
+// Reads the scheme (a letter, then letters, digits, '+', '-', '.', up to ':')
+// and the start of the authority; `p` ends at the authority. Only http,
+// https and the program's own scheme are read.
+bool read_scheme(std::string_view text, std::size_t& p, Url& url) {
+    if (!is_ascii_alpha(text[0])) return false;
     while (p < text.size() && (is_ascii_alpha(text[p]) || is_ascii_digit(text[p]) || text[p] == '+' ||
                                text[p] == '-' || text[p] == '.')) {
         url.scheme += to_lower(text[p]);
         ++p;
     }
-    if (p >= text.size() || text[p] != ':') return std::nullopt;
+    if (p >= text.size() || text[p] != ':') return false;
     ++p;
-    const bool special = url.scheme == "http" || url.scheme == "https";
-    if (!special && url.scheme != "ixel") return std::nullopt;
-
-    if (special) {
+    if (is_web_url(url)) {
         // Like a browser: any run of slashes and backslashes introduces the
         // authority ("https:\\host", "https:host" and "https:///host" all
         // name "host").
         while (p < text.size() && (text[p] == '/' || text[p] == '\\')) ++p;
-    } else {
-        if (text.substr(p, 2) != "//") return std::nullopt;
-        p += 2;
+        return true;
     }
+    if (url.scheme != "ixel" || text.substr(p, 2) != "//") return false;
+    p += 2;
+    return true;
+}
 
-    // The authority ends at the first '/', '?', '#' (and '\' for http(s)).
+// The authority runs to the first '/', '?', '#' (and '\' for http(s)).
+std::string_view take_authority(std::string_view text, std::size_t& p, const Url& url) {
     std::size_t end = p;
     while (end < text.size()) {
         const char c = text[end];
-        if (c == '/' || c == '?' || c == '#' || (special && c == '\\')) break;
+        if (c == '/' || c == '?' || c == '#' || (is_web_url(url) && c == '\\')) break;
         ++end;
     }
-    std::string_view authority = text.substr(p, end - p);
+    const std::string_view authority = text.substr(p, end - p);
     p = end;
+    return authority;
+}
 
-    // Userinfo runs up to the LAST '@' of the authority.
+// Userinfo runs up to the LAST '@' of the authority; then the host and an
+// optional port after a ':' outside brackets.
+bool read_authority(std::string_view authority, Url& url) {
     if (const auto at = authority.rfind('@'); at != std::string_view::npos) {
         const auto userinfo = authority.substr(0, at);
         authority.remove_prefix(at + 1);
-        if (authority.empty()) return std::nullopt;
+        if (authority.empty()) return false;
         const auto colon = userinfo.find(':');
         url.username = std::string(userinfo.substr(0, colon));
         if (colon != std::string_view::npos) url.password = std::string(userinfo.substr(colon + 1));
     }
 
-    // Host, then an optional port after a ':' outside brackets.
     std::size_t colon = std::string_view::npos;
     bool in_brackets = false;
     for (std::size_t i = 0; i < authority.size(); ++i) {
@@ -410,19 +413,21 @@ std::optional<Url> parse_url(std::string_view text) {
         }
     }
     const auto host_text = authority.substr(0, colon);
-    const auto host = special ? parse_special_host(host_text) : parse_opaque_host(host_text);
-    if (!host) return std::nullopt;
+    const auto host = is_web_url(url) ? parse_special_host(host_text) : parse_opaque_host(host_text);
+    if (!host) return false;
     url.host = *host;
     if (colon != std::string_view::npos) {
         const auto port = parse_port(authority.substr(colon + 1));
-        if (port < 0) return std::nullopt;
+        if (port < 0) return false;
         if (port != kNoPort && static_cast<std::uint16_t>(port) != default_port(url.scheme)) {
             url.port = static_cast<std::uint16_t>(port);
         }
     }
+    return true;
+}
 
-    // Path, query and fragment are kept as written.
-    std::string_view rest = text.substr(p);
+// Path, query and fragment are kept as written.
+void read_path_query_fragment(std::string_view rest, Url& url) {
     if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
         url.fragment = std::string(rest.substr(hash + 1));
         rest = rest.substr(0, hash);
@@ -432,7 +437,18 @@ std::optional<Url> parse_url(std::string_view text) {
         rest = rest.substr(0, question);
     }
     url.path = std::string(rest);
-    if (special && url.path.empty()) url.path.push_back('/');
+    if (is_web_url(url) && url.path.empty()) url.path.push_back('/');
+}
+
+}  // namespace
+
+std::optional<Url> parse_url(std::string_view text) {
+    if (text.empty() || text.size() > kMaxUrlLength || !is_printable_ascii(text)) return std::nullopt;
+    Url url;
+    std::size_t p = 0;
+    if (!read_scheme(text, p, url)) return std::nullopt;
+    if (!read_authority(take_authority(text, p, url), url)) return std::nullopt;
+    read_path_query_fragment(text.substr(p), url);
     return url;
 }
 

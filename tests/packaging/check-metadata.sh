@@ -6,12 +6,18 @@
 # (That Exec and StartupWMClass match the installed program is checked by the
 # package test, which runs it.)
 #
-# Usage: check-metadata.sh SOURCE_DIR VERSION
+# They also carry the build's identity (app/identity.cmake): the id, the
+# product name, the summary and the developer.
+#
+# Usage: check-metadata.sh SOURCE_DIR VERSION APP_ID PRODUCT_NAME SUMMARY COMPANY
 set -uo pipefail
 
 src="$1"
 version="$2"
-id=com.velmor.ixel.desktop
+id="$3"
+product="$4"
+summary="$5"
+company="$6"
 desktop="$src/packaging/$id.desktop"
 metainfo="$src/packaging/$id.metainfo.xml"
 failed=0
@@ -39,5 +45,10 @@ check "metainfo launchable" "$launchable" "$(basename "$desktop")"
 
 check "metainfo id" "$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")" "$id"
 check "desktop entry icon" "$(desktop_key Icon)" "$id"
+check "desktop entry name" "$(desktop_key Name)" "$product"
+check "desktop entry comment" "$(desktop_key Comment)" "$summary"
+check "metainfo name" "$(sed -n 's:.*<name>\(.*\)</name>.*:\1:p' "$metainfo" | head -n1)" "$product"
+check "metainfo summary" "$(sed -n 's:.*<summary>\(.*\)</summary>.*:\1:p' "$metainfo" | head -n1)" "$summary"
+check "metainfo developer" "$(sed -n 's:.*<developer_name>\(.*\)</developer_name>.*:\1:p' "$metainfo" | head -n1)" "$company"
 
 exit $failed

@@ -33,7 +33,7 @@ const std::array<std::uint8_t, kWindowIconBytes> kNoIcon{};
 WindowSettings hidden_window(std::string_view label) {
     return WindowSettings{
         .label = label,
-        .page = {PageSource::Kind::external, "about:blank"},
+        .page = {PageSource::Kind::remote, "about:blank"},
         .title = "test",
         .size = {200, 200},
         .position = std::nullopt,

@@ -116,11 +116,13 @@ TEST(PageOriginOf, OnlyTheProgramsOwnOriginIsLocal) {
     for (const char* url : {"ixel://localhost/bubble.html", "ixel://localhost/hud.html?x#y", "IXEL://localhost/",
                             "ixel://localhost"}) {
         EXPECT_EQ(page_origin_of(url), PageOrigin::local()) << url;
+        EXPECT_TRUE(is_local_page_url(url)) << url;
     }
     for (const char* url : {"ixel://localhost:1/bubble.html", "ixel://user@localhost/", "ixel://evil/",
                             "ixel://localhost.evil/", "ixel:/localhost/bubble.html", "http://localhost/bubble.html",
                             "https://localhost/", "about:blank", "ixel://localhost\t/", ""}) {
         EXPECT_EQ(page_origin_of(url), PageOrigin::remote(url)) << url;
+        EXPECT_FALSE(is_local_page_url(url)) << url;
     }
 }
 

@@ -39,6 +39,10 @@ struct PageOrigin {
 // program's own origin (scheme ixel, host localhost, no port, no userinfo).
 PageOrigin page_origin_of(std::string_view page_url);
 
+// Whether `url` is at the program's own page origin: its scheme and host
+// exactly, no port and no user.
+bool is_local_page_url(std::string_view url);
+
 // Which callers a grant covers: the local pages, or remote pages whose URL
 // matches a pattern.
 struct LocalPages {

@@ -31,8 +31,11 @@ namespace ixel {
 inline constexpr std::size_t kMaxRequestBytes = 4 * 1024 * 1024;
 inline constexpr std::size_t kMaxJsonDepth = 64;
 inline constexpr std::size_t kMaxNameLength = 128;
-// Request ids are JavaScript numbers: integers up to 2^53 - 1 are exact.
-inline constexpr RequestId kMaxRequestId = (RequestId{1} << 53) - 1;
+// The largest integer that a JavaScript number holds exactly (2^53 - 1): the
+// bound of every id a page sends or receives.
+inline constexpr std::uint64_t kMaxSafeInteger = (std::uint64_t{1} << 53) - 1;
+// Request ids are JavaScript numbers.
+inline constexpr RequestId kMaxRequestId = kMaxSafeInteger;
 
 struct InvokeRequest {  // a host command of the program
     std::string command;

@@ -4,7 +4,7 @@
 // in core/src/builtin_operations.cpp: which exist, which group each belongs
 // to, which are granted to pages, and what each does. The access table is
 // built from it. The shell answers the granted ones from its own tables of
-// handlers, one per group file (shell/gtk/builtins_*.cpp), and a test checks
+// handlers, one per group file (shell/gtk/builtins/<group>.cpp), and a test checks
 // that those handle exactly the granted identifiers.
 #include <span>
 #include <string_view>

@@ -2,12 +2,22 @@
 // Switching between the bubble and the panel: bring the panel up beside the
 // bubble, or put it away and bring the bubble back. Called from the bubble's
 // click command, the tray's "show" item and the global shortcut.
+#include <optional>
+
 #include "ixel/app.hpp"
 
 namespace ixel {
 
-// Puts the panel away when it is visible and not minimized; brings it up
-// otherwise (a failed query counts as "no"). No panel window: nothing happens.
+// The panel counts as hidden when it is not visible or it is minimized; a
+// failed (or skipped) query counts as "no".
+bool counts_as_hidden(std::optional<bool> visible, std::optional<bool> minimized);
+
+// True when there is no panel or it counts as hidden. Both queries are made.
+bool is_panel_hidden(App& app);
+
+// Brings the panel up when it counts as hidden, puts it away otherwise; the
+// minimized state is only asked of a visible panel. No panel window: nothing
+// happens.
 void toggle_panel(App& app);
 
 // Hides the panel, shows the bubble (each if it exists) and sends

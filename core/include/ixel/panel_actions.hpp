@@ -3,6 +3,7 @@
 // from the toggle: none of them places the panel, touches the bubble or sends
 // `ixel-listen`.
 #include "ixel/app.hpp"
+#include "ixel/panel.hpp"
 
 namespace ixel {
 
@@ -16,9 +17,5 @@ void minimize_panel(App& app);
 // Before any sign-in report: shows and focuses the panel (it is not
 // unminimized). After one: nothing.
 void show_login(App& app);
-
-// True when there is no panel, or it is not visible, or it is minimized. Both
-// queries are made; a failed one counts as false.
-bool is_panel_hidden(App& app);
 
 }  // namespace ixel

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ixel/app.hpp"
+#include "ixel/state.hpp"
 
 namespace ixel {
 
@@ -16,10 +17,10 @@ struct PreviewStep {
 };
 
 inline constexpr std::array<PreviewStep, 4> kPreviewSchedule{{
-    {"listening", std::chrono::milliseconds{1800}},
-    {"thinking", std::chrono::milliseconds{1500}},
-    {"speaking", std::chrono::milliseconds{2200}},
-    {"idle", std::chrono::milliseconds{0}},
+    {kStateListening, std::chrono::milliseconds{1800}},
+    {kStateThinking, std::chrono::milliseconds{1500}},
+    {kStateSpeaking, std::chrono::milliseconds{2200}},
+    {kStateIdle, std::chrono::milliseconds{0}},
 }};
 
 using Sleeper = std::function<void(std::chrono::milliseconds)>;

@@ -26,7 +26,7 @@ struct LogicalSize {
 
 // Where a window's page comes from.
 struct PageSource {
-    enum class Kind { local, external };
+    enum class Kind { local, remote };
     Kind kind = Kind::local;
     // A path below the page folder for local pages ("bubble.html"), a URL otherwise.
     std::string_view location;
@@ -60,18 +60,26 @@ struct SemanticVersion {
 inline constexpr std::size_t kWindowIconSide = 32;
 inline constexpr std::size_t kWindowIconBytes = kWindowIconSide * kWindowIconSide * 4;
 
+// The compiled-in application settings. The identity fields come from the
+// build (app/identity.cmake), which also gives them to the packaging.
 struct AppSettings {
-    std::string_view product_name;
-    std::string_view version;
+    std::string_view product_name;  // window and tray names, the start-at-log-in entry
+    std::string_view version;       // pages' app.version
     SemanticVersion semantic_version;
-    std::string_view identifier;
-    std::string_view package_name;
+    std::string_view identifier;    // the desktop's application id (portal, desktop entry)
+    std::string_view package_name;  // the process and engine names, the icon folder
+    // No effect on this platform: the Debian package's summary, from the same build value.
     std::string_view package_description;
+    // No effect on this platform: the package's vendor and the AppStream developer.
     std::string_view company_name;
     std::array<WindowSettings, 3> windows;
     // 32 x 32 straight-alpha RGBA, row-major, 4,096 bytes.
     std::span<const std::uint8_t, kWindowIconBytes> window_icon;
+    // No effect on this platform: the icons of other systems' packages (the
+    // Linux package installs app/icons/hicolor, rendered from the same artwork).
     std::array<std::string_view, 5> icon_set;
+    // No effect at run time: the page folder that the build embeds, and the
+    // development server that a development build of the pages would use.
     std::string_view frontend_dir;
     std::string_view dev_server;
     std::string_view dashboard_url;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ixel/bridge_protocol.hpp"
 #include "nlohmann/json.hpp"
 
 namespace ixel::gtk::args {
@@ -37,7 +38,7 @@ struct CallFailed : std::exception {
 };
 
 // Handles and listener ids are integers that JavaScript numbers hold exactly.
-inline constexpr std::uint64_t kMaxId = (std::uint64_t{1} << 53) - 1;
+inline constexpr std::uint64_t kMaxId = kMaxSafeInteger;
 // Longest text argument (titles, item texts, tooltips, paths).
 inline constexpr std::size_t kMaxTextBytes = 64 * 1024;
 

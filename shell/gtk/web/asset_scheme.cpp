@@ -95,17 +95,12 @@ bool method_served(WebKitURISchemeRequest* request) {
     return method == nullptr || std::strcmp(method, "GET") == 0 || std::strcmp(method, "HEAD") == 0;
 }
 
-// A request for the local origin itself: any other host, or a port, is not served.
-bool on_local_origin(std::string_view uri) {
-    return uri.starts_with(kLocalOrigin) && uri.substr(kLocalOrigin.size()).starts_with('/');
-}
-
 void on_request(WebKitURISchemeRequest* request, gpointer user_data) {
     const auto* state = static_cast<const SchemeState*>(user_data);
 
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     const char* path = webkit_uri_scheme_request_get_path(request);
-    if (uri == nullptr || path == nullptr || !on_local_origin(uri) ||
+    if (uri == nullptr || path == nullptr || !is_local_page_url(uri) ||
         !method_served(request)) {
         finish_not_found(request);
         return;

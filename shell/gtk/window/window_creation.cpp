@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "window/window_record.hpp"
-#include "ixel/url.hpp"
+#include "ixel/open_url.hpp"
 #include "window/see_through.hpp"
 
 namespace ixel::gtk {
@@ -243,7 +243,7 @@ gboolean GtkShell::Window::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const std::string target = uri ? uri : "";
-    if (const auto url = parse_url(target); url && is_web_url(*url)) static_cast<Window*>(data)->shell->open_uri(target);
+    if (is_openable_web_url(target)) static_cast<Window*>(data)->shell->open_uri(target);
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }
