@@ -149,8 +149,8 @@ TEST_F(CommandsTest, ShowLoginOnlyBeforeSignIn) {
 }
 
 TEST_F(CommandsTest, NotifyAuthenticatedTwice) {
-    call("notify_authenticated");
-    call("notify_authenticated");
+    EXPECT_TRUE(call("notify_authenticated").ok());
+    EXPECT_TRUE(call("notify_authenticated").ok());
     EXPECT_TRUE(app.flags.authenticated);
     EXPECT_EQ(shell.calls(), (Calls{R"(emit ixel-state "idle")", R"(emit ixel-state "idle")"}));
 }
