@@ -79,24 +79,25 @@ TEST_F(TrayIconFileTest, WritesAPngOnlyThisUserReadsAndReplacesAPlantedLink) {
     auto pixbuf = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 4, 4));
     ASSERT_TRUE(pixbuf);
     gdk_pixbuf_fill(pixbuf.get(), 0x336699ff);
-    const fs::path dir = private_icon_dir(root / "icons").path;
-    ASSERT_FALSE(dir.empty());
+    const auto made = private_icon_dir(root / "icons");
+    ASSERT_TRUE(made.ok()) << made.error().message;
+    const fs::path dir = *made;
 
     const fs::path target = root / "elsewhere";
     std::ofstream(target) << "keep";
     fs::create_symlink(target, dir / "icon.png");
 
-    const PathOrError written = write_icon_png(pixbuf.get(), dir, "icon");
-    ASSERT_TRUE(written.ok()) << written.error;
-    EXPECT_EQ(fs::path(written.path), dir / "icon.png");
-    EXPECT_FALSE(fs::is_symlink(written.path));
-    EXPECT_EQ(mode_of(written.path), 0600u);
+    const Result<std::string> written = write_icon_png(pixbuf.get(), dir, "icon");
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    EXPECT_EQ(fs::path(*written), dir / "icon.png");
+    EXPECT_FALSE(fs::is_symlink(*written));
+    EXPECT_EQ(mode_of(*written), 0600u);
     std::ifstream kept(target);
     std::string text;
     kept >> text;
     EXPECT_EQ(text, "keep") << "the link's target is left alone";
 
-    auto loaded = adopt(gdk_pixbuf_new_from_file(written.path.c_str(), nullptr));
+    auto loaded = adopt(gdk_pixbuf_new_from_file(written->c_str(), nullptr));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(gdk_pixbuf_get_width(loaded.get()), 4);
 

@@ -74,10 +74,10 @@ void show_icon(TrayIcon& tray, Handle handle) {
         return;
     }
     const std::string name = "icon-" + std::to_string(handle) + "-" + std::to_string(++tray.icon_version);
-    const PathOrError written = write_icon_png(tray.icon->pixbuf.get(), tray.temp_dir, name);
-    if (!written.ok()) throw args::CallFailed(written.error);
+    Result<std::string> written = write_icon_png(tray.icon->pixbuf.get(), tray.temp_dir, name);
+    if (!written) throw args::CallFailed(written.error().message);
     tray.forget_icon_file();
-    tray.icon_file = written.path;
+    tray.icon_file = std::move(*written);
     app_indicator_set_icon_theme_path(tray.indicator.get(), tray.temp_dir.c_str());
     app_indicator_set_icon_full(tray.indicator.get(), name.c_str(), tray.tooltip.c_str());
 }
