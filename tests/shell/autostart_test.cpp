@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "desktop/own_executable.hpp"
+
 namespace ixel::gtk {
 namespace {
 

@@ -27,7 +27,4 @@ private:
     std::string executable_;
 };
 
-// The absolute path of the running executable (/proc/self/exe), if known.
-std::optional<std::string> own_executable_path();
-
 }  // namespace ixel::gtk

@@ -12,6 +12,7 @@
 
 #include "builtins/registry.hpp"
 #include "desktop/autostart.hpp"
+#include "desktop/own_executable.hpp"
 #include "desktop/tray.hpp"
 #include "glib/gobject_ptr.hpp"
 #include "shortcut/accelerator.hpp"
