@@ -52,11 +52,7 @@ using TrayPtr = std::shared_ptr<TrayIcon>;
 
 constexpr const char* kFallbackIcon = "application-x-executable";
 
-std::string default_temp_dir(const AppSettings& settings) {
-    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
-    const std::string base = runtime && runtime[0] == '/' ? runtime : g_get_user_cache_dir();
-    return base + "/" + std::string(settings.package_name) + "/tray-icons";
-}
+std::string default_temp_dir(const AppSettings& settings) { return own_icon_dir(settings.package_name); }
 
 // The program's own icon folder is made private; a folder that a page named
 // keeps its mode and must not be writable by others.

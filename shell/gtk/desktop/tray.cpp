@@ -15,23 +15,6 @@
 namespace ixel::gtk {
 namespace {
 
-// The id as a file-name part: letters, digits, '.', '-' and '_' only.
-std::string file_safe(std::string_view id) {
-    std::string out;
-    for (const char c : id) {
-        const bool plain = g_ascii_isalnum(c) || c == '-' || c == '_' || c == '.';
-        out += plain ? c : '_';
-    }
-    if (out.empty() || out[0] == '.') out.insert(out.begin(), '_');
-    return out;
-}
-
-// A private folder below the user's runtime folder for the icon file.
-Result<std::string> private_runtime_dir(std::string_view id) {
-    GCharPtr dir(g_build_filename(g_get_user_runtime_dir(), file_safe(id).c_str(), nullptr));
-    return private_icon_dir(dir.get());
-}
-
 // Writes the icon as a PNG file named `name`.png into `dir`.
 Result<std::string> write_icon(const TrayIconImage& icon, const std::string& dir, const std::string& name) {
     if (icon.width <= 0 || icon.height <= 0 ||
@@ -146,7 +129,7 @@ Result<std::unique_ptr<Tray>> Tray::create(std::string_view id, TrayIconImage ic
     if (!impl.accel_group || !impl.menu) return fail("cannot create the tray menu");
     for (const TrayMenuItem& item : items) IXEL_TRY(impl.add_item(item));
 
-    const Result<std::string> dir = private_runtime_dir(id);
+    const Result<std::string> dir = private_icon_dir(own_icon_dir(id));
     if (!dir) return fail("cannot create the tray icon: ", dir.error().message);
     // One file per process, so two running copies never touch each other's.
     const std::string icon_name = file_safe(id) + "-tray-" + std::to_string(getpid());

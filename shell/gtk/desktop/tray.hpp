@@ -24,7 +24,7 @@ public:
     Tray& operator=(const Tray&) = delete;
 
     // Creates the menu items in order, the menu and the icon. On failure no
-    // tray stays behind.
+    // tray stays behind. The icon file goes into own_icon_dir(id).
     static Result<std::unique_ptr<Tray>> create(
         std::string_view id, TrayIconImage icon, std::string_view tooltip, std::span<const TrayMenuItem> items,
         std::function<void(std::string_view item_id)> on_item);

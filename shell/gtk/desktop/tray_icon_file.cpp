@@ -9,6 +9,26 @@
 #include "glib/gobject_ptr.hpp"
 
 namespace ixel::gtk {
+namespace {
+
+}  // namespace
+
+std::string own_icon_dir(std::string_view package_name) {
+    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+    const std::string base = runtime && g_path_is_absolute(runtime) ? runtime : g_get_user_cache_dir();
+    GCharPtr dir(g_build_filename(base.c_str(), file_safe(package_name).c_str(), "tray-icons", nullptr));
+    return dir.get();
+}
+
+std::string file_safe(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        const bool plain = g_ascii_isalnum(c) || c == '-' || c == '_' || c == '.';
+        out += plain ? c : '_';
+    }
+    if (out.empty() || out[0] == '.') out.insert(out.begin(), '_');
+    return out;
+}
 
 Result<std::string> private_icon_dir(const std::string& path, ExistingFolder existing) {
     if (g_mkdir_with_parents(path.c_str(), 0700) != 0) {

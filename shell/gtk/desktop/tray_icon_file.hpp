@@ -7,11 +7,21 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <string>
+#include <string_view>
 
 #include "ixel/result.hpp"
 
 namespace ixel::gtk {
 
+// The program's own folder for icon files, the tray's and the pages' alike:
+// "<runtime>/<package_name>/tray-icons", where <runtime> is $XDG_RUNTIME_DIR
+// when that is an absolute path, else the user's cache folder. It is not
+// created here.
+std::string own_icon_dir(std::string_view package_name);
+
+// `name` as one part of a file name: letters, digits, '.', '-' and '_' are
+// kept, anything else becomes '_', and it never starts with '.'.
+std::string file_safe(std::string_view name);
 
 // What happens to an existing folder that others may enter.
 enum class ExistingFolder {
