@@ -20,13 +20,11 @@ struct TrayIcon {
         forget_icon_file();
     }
 
+    // Takes `widget` (a new, floating menu) in place of the one shown.
     void set_gtk_menu(GtkWidget* widget) {
-        if (gtk_menu) {
-            gtk_widget_destroy(gtk_menu);
-            g_object_unref(gtk_menu);
-        }
-        gtk_menu = widget ? GTK_WIDGET(g_object_ref_sink(widget)) : nullptr;
-        if (gtk_menu && indicator) app_indicator_set_menu(indicator.get(), GTK_MENU(gtk_menu));
+        if (gtk_menu) gtk_widget_destroy(gtk_menu.get());
+        gtk_menu = widget ? adopt(GTK_WIDGET(g_object_ref_sink(widget))) : nullptr;
+        if (gtk_menu && indicator) app_indicator_set_menu(indicator.get(), GTK_MENU(gtk_menu.get()));
     }
 
     void forget_icon_file() {
@@ -36,7 +34,7 @@ struct TrayIcon {
 
     std::string id;  // chosen by the page
     GObjectPtr<AppIndicator> indicator;
-    GtkWidget* gtk_menu = nullptr;  // drawn from `menu`, held with a reference
+    GObjectPtr<GtkWidget> gtk_menu;  // drawn from `menu`, sunk
     std::shared_ptr<MenuNode> menu;
     std::shared_ptr<Image> icon;
     std::string tooltip;
