@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "glib/gobject_ptr.hpp"
@@ -105,30 +106,39 @@ struct PortalShortcut::Impl {
         make(client->start());
     }
 
-    // Makes the call the client asks for next.
+    // Makes the call the client asks for next: one overload of send() for
+    // each kind of call, so a new kind does not compile until it is sent.
     void make(const portal::NextCall& next) {
-        if (const auto* registration = std::get_if<portal::RegisterCall>(&next)) {
-            call(portal::kRegistryInterface, "Register",
-                 g_variant_new("(s@a{sv})", registration->app_id.c_str(), vardict({})), nullptr, {});
-        } else if (const auto* create = std::get_if<portal::CreateSessionCall>(&next)) {
-            call(portal::kShortcutsInterface, "CreateSession",
-                 g_variant_new("(@a{sv})",
-                               vardict({{"handle_token", g_variant_new_string(create->handle_token.c_str())},
-                                        {"session_handle_token",
-                                         g_variant_new_string(create->session_handle_token.c_str())}})),
-                 G_VARIANT_TYPE("(o)"), create->request);
-        } else if (const auto* bind = std::get_if<portal::BindShortcutsCall>(&next)) {
-            GVariantBuilder shortcuts;
-            g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
-            g_variant_builder_add(
-                &shortcuts, "(s@a{sv})", binding.id.c_str(),
-                vardict({{"description", g_variant_new_string(binding.description.c_str())},
-                         {"preferred_trigger", g_variant_new_string(binding.preferred_trigger.c_str())}}));
-            call(portal::kShortcutsInterface, "BindShortcuts",
-                 g_variant_new("(oa(sa{sv})s@a{sv})", bind->session_handle.c_str(), &shortcuts, "",
-                               vardict({{"handle_token", g_variant_new_string(bind->handle_token.c_str())}})),
-                 G_VARIANT_TYPE("(o)"), bind->request);
-        }
+        std::visit([this](const auto& call) { send(call); }, next);
+    }
+
+    void send(std::monostate) {}  // nothing to call: the client waits for a reply or a signal
+
+    void send(const portal::RegisterCall& registration) {
+        call(portal::kRegistryInterface, "Register",
+             g_variant_new("(s@a{sv})", registration.app_id.c_str(), vardict({})), nullptr, {});
+    }
+
+    void send(const portal::CreateSessionCall& create) {
+        call(portal::kShortcutsInterface, "CreateSession",
+             g_variant_new("(@a{sv})",
+                           vardict({{"handle_token", g_variant_new_string(create.handle_token.c_str())},
+                                    {"session_handle_token",
+                                     g_variant_new_string(create.session_handle_token.c_str())}})),
+             G_VARIANT_TYPE("(o)"), create.request);
+    }
+
+    void send(const portal::BindShortcutsCall& bind) {
+        GVariantBuilder shortcuts;
+        g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
+        g_variant_builder_add(
+            &shortcuts, "(s@a{sv})", binding.id.c_str(),
+            vardict({{"description", g_variant_new_string(binding.description.c_str())},
+                     {"preferred_trigger", g_variant_new_string(binding.preferred_trigger.c_str())}}));
+        call(portal::kShortcutsInterface, "BindShortcuts",
+             g_variant_new("(oa(sa{sv})s@a{sv})", bind.session_handle.c_str(), &shortcuts, "",
+                           vardict({{"handle_token", g_variant_new_string(bind.handle_token.c_str())}})),
+             G_VARIANT_TYPE("(o)"), bind.request);
     }
 
     // Calls a method of the portal. The calls with a request (`request` not
