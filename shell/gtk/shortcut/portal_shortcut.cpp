@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "glib/gobject_ptr.hpp"
+#include "glib/guarded_call.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -195,7 +196,7 @@ struct PortalShortcut::Impl {
         const auto before = client->stage();
         make(client->response(path, code, read_results(results.get())));
         if (before != client->stage() && client->stage() == portal::ShortcutClient::Stage::bound && handlers.bound) {
-            handlers.bound(client->trigger_description());
+            call_guarded("the portal shortcut's bound handler", handlers.bound, client->trigger_description());
         }
     }
 
@@ -203,7 +204,9 @@ struct PortalShortcut::Impl {
         const gchar* session = nullptr;
         const gchar* id = nullptr;
         g_variant_get(parameters, "(&o&sta{sv})", &session, &id, nullptr, nullptr);
-        if (client->activated(session, id) && handlers.pressed) handlers.pressed();
+        if (client->activated(session, id) && handlers.pressed) {
+            call_guarded("the portal shortcut's press handler", handlers.pressed);
+        }
     }
 
     void on_shortcuts_changed(const gchar*, GVariant* parameters) {
@@ -212,7 +215,7 @@ struct PortalShortcut::Impl {
         g_variant_get(parameters, "(&o@a(sa{sv}))", &session, &raw_list);
         GVariantPtr list(raw_list);
         if (auto trigger = client->shortcuts_changed(session, read_shortcuts(list.get())); trigger && handlers.bound) {
-            handlers.bound(*trigger);
+            call_guarded("the portal shortcut's bound handler", handlers.bound, *trigger);
         }
     }
 
