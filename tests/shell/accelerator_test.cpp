@@ -34,18 +34,18 @@ TEST(ParseAccelerator, AcceptsModifierSpellingsAndKeys) {
     };
     for (const ValidCase& c : cases) {
         auto parsed = parse_accelerator(c.text);
-        ASSERT_TRUE(std::holds_alternative<Accelerator>(parsed)) << c.text << ": " << std::get<std::string>(parsed);
-        EXPECT_EQ(accelerator_text(std::get<Accelerator>(parsed)), c.canonical) << c.text;
-        EXPECT_EQ(gtk_accelerator_text(std::get<Accelerator>(parsed)), c.gtk) << c.text;
+        ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.error().message;
+        EXPECT_EQ(accelerator_text(*parsed), c.canonical) << c.text;
+        EXPECT_EQ(gtk_accelerator_text(*parsed), c.gtk) << c.text;
     }
 }
 
 TEST(ParseAccelerator, SpellingsOfOneShortcutCompareEqual) {
     auto a = parse_accelerator("Control+Shift+J");
     auto b = parse_accelerator("shift+CmdOrCtrl+j");
-    ASSERT_TRUE(std::holds_alternative<Accelerator>(a));
-    ASSERT_TRUE(std::holds_alternative<Accelerator>(b));
-    EXPECT_EQ(std::get<Accelerator>(a), std::get<Accelerator>(b));
+    ASSERT_TRUE(a.ok()) << a.error().message;
+    ASSERT_TRUE(b.ok()) << b.error().message;
+    EXPECT_EQ(*a, *b);
 }
 
 struct InvalidCase {
@@ -73,8 +73,8 @@ TEST(ParseAccelerator, RejectsMalformedShortcutsWithTheReason) {
     };
     for (const InvalidCase& c : cases) {
         auto parsed = parse_accelerator(c.text);
-        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << "accepted: '" << c.text << "'";
-        const std::string& error = std::get<std::string>(parsed);
+        ASSERT_FALSE(parsed.ok()) << "accepted: '" << c.text << "'";
+        const std::string& error = parsed.error().message;
         EXPECT_NE(error.find(std::string("invalid shortcut '") + c.text + "'"), std::string::npos) << error;
         EXPECT_NE(error.find(c.fault), std::string::npos) << c.text << " -> " << error;
     }

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "desktop/own_executable.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -42,6 +45,15 @@ std::string read_file(const fs::path& path) {
     return text.str();
 }
 
+// An assertion on a Result<void> that shows the failure's message.
+::testing::AssertionResult succeeded(const Result<void>& result) {
+    if (result) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << result.error().message;
+}
+
+// The message of a failed Result<void>, or a note that it succeeded.
+std::string failure_of(const Result<void>& result) { return result ? "<succeeded>" : result.error().message; }
+
 void write_file(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
@@ -70,7 +82,7 @@ TEST_F(AutostartTest, MissingEntryIsNotEnabled) {
 }
 
 TEST_F(AutostartTest, EnableWritesAnEntryThatStartsTheProgram) {
-    ASSERT_TRUE(autostart_.enable());
+    ASSERT_TRUE(succeeded(autostart_.enable()));
     EXPECT_EQ(autostart_.is_enabled(), true);
 
     const fs::path entry = autostart_dir() / "Ixel.desktop";
@@ -122,17 +134,17 @@ TEST_F(AutostartTest, EnableSwitchesAnEntryTurnedOffOutsideBackOn) {
     write_file(autostart_dir() / "Ixel.desktop",
                "[Desktop Entry]\nType=Application\nName=Ixel\nExec=/x\nHidden=true\nX-GNOME-Autostart-enabled=false\n");
     ASSERT_EQ(autostart_.is_enabled(), false);
-    ASSERT_TRUE(autostart_.enable());
+    ASSERT_TRUE(succeeded(autostart_.enable()));
     EXPECT_EQ(autostart_.is_enabled(), true);
     EXPECT_EQ(read_file(autostart_dir() / "Ixel.desktop").find("Hidden"), std::string::npos);
 }
 
 TEST_F(AutostartTest, DisableRemovesTheEntryAndIsRepeatable) {
-    ASSERT_TRUE(autostart_.enable());
-    EXPECT_TRUE(autostart_.disable());
+    ASSERT_TRUE(succeeded(autostart_.enable()));
+    EXPECT_TRUE(succeeded(autostart_.disable()));
     EXPECT_FALSE(fs::exists(autostart_dir() / "Ixel.desktop"));
     EXPECT_EQ(autostart_.is_enabled(), false);
-    EXPECT_TRUE(autostart_.disable());
+    EXPECT_TRUE(succeeded(autostart_.disable()));
 }
 
 TEST_F(AutostartTest, ReplacesASymbolicLinkInsteadOfWritingThroughIt) {
@@ -140,7 +152,7 @@ TEST_F(AutostartTest, ReplacesASymbolicLinkInsteadOfWritingThroughIt) {
     write_file(elsewhere, "untouched");
     fs::create_directories(autostart_dir());
     fs::create_symlink(elsewhere, autostart_dir() / "Ixel.desktop");
-    ASSERT_TRUE(autostart_.enable());
+    ASSERT_TRUE(succeeded(autostart_.enable()));
     EXPECT_FALSE(fs::is_symlink(autostart_dir() / "Ixel.desktop"));
     EXPECT_EQ(read_file(elsewhere), "untouched");
     fs::remove(elsewhere);
@@ -151,21 +163,26 @@ TEST_F(AutostartTest, ReplacesASymbolicLinkInsteadOfWritingThroughIt) {
 TEST_F(AutostartTest, BlockedFolderOrEntryFailsQuietly) {
     write_file(autostart_dir(), "a file where the folder should be");
     EXPECT_EQ(autostart_.is_enabled(), false);
-    EXPECT_FALSE(autostart_.enable());
-    EXPECT_TRUE(autostart_.disable());
+    // The failure names what could not be done and the system's reason.
+    EXPECT_EQ(failure_of(autostart_.enable()),
+              "cannot create the folder " + autostart_dir().string() + ": " + g_strerror(ENOTDIR));
+    EXPECT_TRUE(succeeded(autostart_.disable()));
     fs::remove(autostart_dir());
 
-    fs::create_directories(autostart_dir() / "Ixel.desktop");
+    const fs::path entry = autostart_dir() / "Ixel.desktop";
+    fs::create_directories(entry);
     EXPECT_EQ(autostart_.is_enabled(), std::nullopt);
-    EXPECT_FALSE(autostart_.enable());
-    EXPECT_FALSE(autostart_.disable());
+    const std::string written = failure_of(autostart_.enable());
+    EXPECT_EQ(written.rfind("cannot write " + entry.string() + ": ", 0), 0u) << written;
+    EXPECT_GT(written.size(), ("cannot write " + entry.string() + ": ").size()) << "the GError's text is missing";
+    EXPECT_EQ(failure_of(autostart_.disable()), "cannot remove " + entry.string() + ": it is a folder");
 }
 
 TEST_F(AutostartTest, RefusesNamesThatLeaveTheFolder) {
     for (const char* name : {"", ".", "..", "../Ixel", "a/b"}) {
         Autostart bad(name, "/usr/bin/ixel-desktop");
         EXPECT_EQ(bad.is_enabled(), std::nullopt) << name;
-        EXPECT_FALSE(bad.enable()) << name;
+        EXPECT_EQ(failure_of(bad.enable()), "'" + std::string(name) + "' cannot name a start-at-log-in entry");
         EXPECT_FALSE(bad.disable()) << name;
     }
     EXPECT_FALSE(fs::exists(ConfigHome::dir() / "Ixel.desktop"));

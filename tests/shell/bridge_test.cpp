@@ -163,7 +163,7 @@ struct Harness {
             host_events.emplace_back(std::string(event), payload.dump());
         });
         for (const auto& window : test_settings().windows) {
-            if (auto error = shell->create_window(window)) ADD_FAILURE() << *error;
+            if (auto created = shell->create_window(window); !created) ADD_FAILURE() << created.error().message;
         }
     }
 

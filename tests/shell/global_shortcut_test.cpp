@@ -99,7 +99,8 @@ protected:
         if (g_strcmp0(g_getenv("IXEL_TEST_PRIVATE_X"), "1") != 0) GTEST_SKIP() << "needs IXEL_TEST_PRIVATE_X=1";
         if (!gtk_init_check(nullptr, nullptr)) GTEST_SKIP() << "cannot open the X display";
         ASSERT_TRUE(other_) << "cannot open a second X connection";
-        ASSERT_EQ(shortcuts_.initialise(), std::nullopt);
+        const auto initialised = shortcuts_.initialise();
+        ASSERT_TRUE(initialised.ok()) << initialised.error().message;
     }
 
     OtherClient other_;
@@ -110,9 +111,10 @@ TEST_F(GlobalShortcutsTest, KeysHeldByAnotherClientAreRefusedAndNothingStaysGrab
     // The other client holds only the CapsLock variant: the first grabs
     // succeed, the third fails, and the first ones must be given back.
     ASSERT_TRUE(other_.grab_j(ControlMask | ShiftMask | LockMask));
-    auto error = shortcuts_.register_shortcut("Control+Shift+J", [](std::string_view, ShortcutState) {});
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(*error, "failed to register shortcut Control+Shift+J: the key combination is held by another application");
+    auto registered = shortcuts_.register_shortcut("Control+Shift+J", [](std::string_view, ShortcutState) {});
+    ASSERT_FALSE(registered.ok());
+    EXPECT_EQ(registered.error().message,
+              "failed to register shortcut Control+Shift+J: the key combination is held by another application");
     EXPECT_FALSE(shortcuts_.is_registered("Control+Shift+J"));
     EXPECT_TRUE(other_.grab_j(ControlMask | ShiftMask)) << "a grab of the failed registration was left behind";
     other_.ungrab_j(ControlMask | ShiftMask);
@@ -120,36 +122,39 @@ TEST_F(GlobalShortcutsTest, KeysHeldByAnotherClientAreRefusedAndNothingStaysGrab
 }
 
 TEST_F(GlobalShortcutsTest, RegistrationHoldsTheKeysUntilUnregistered) {
-    ASSERT_EQ(shortcuts_.register_shortcut("Ctrl+Shift+J", [](std::string_view, ShortcutState) {}), std::nullopt);
+    const auto registered = shortcuts_.register_shortcut("Ctrl+Shift+J", [](std::string_view, ShortcutState) {});
+    ASSERT_TRUE(registered.ok()) << registered.error().message;
     EXPECT_TRUE(shortcuts_.is_registered("Control+Shift+J"));
     EXPECT_TRUE(shortcuts_.is_registered("CommandOrControl+Shift+J"));
-    EXPECT_NE(shortcuts_.register_shortcut("Control+Shift+J", [](std::string_view, ShortcutState) {}), std::nullopt);
+    EXPECT_FALSE(shortcuts_.register_shortcut("Control+Shift+J", [](std::string_view, ShortcutState) {}).ok());
     EXPECT_FALSE(other_.grab_j(ControlMask | ShiftMask));
     EXPECT_FALSE(other_.grab_j(ControlMask | ShiftMask | LockMask));
 
-    EXPECT_EQ(shortcuts_.unregister_shortcut("Control+Shift+J"), std::nullopt);
+    const auto unregistered = shortcuts_.unregister_shortcut("Control+Shift+J");
+    EXPECT_TRUE(unregistered.ok()) << unregistered.error().message;
     EXPECT_FALSE(shortcuts_.is_registered("Control+Shift+J"));
-    EXPECT_NE(shortcuts_.unregister_shortcut("Control+Shift+J"), std::nullopt);
+    EXPECT_FALSE(shortcuts_.unregister_shortcut("Control+Shift+J").ok());
     EXPECT_TRUE(other_.grab_j(ControlMask | ShiftMask));
     other_.ungrab_j(ControlMask | ShiftMask);
 }
 
 TEST_F(GlobalShortcutsTest, InvalidAcceleratorIsAnError) {
-    auto error = shortcuts_.register_shortcut("Control+Shift", [](std::string_view, ShortcutState) {});
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find("no key after the modifiers"), std::string::npos) << *error;
+    auto registered = shortcuts_.register_shortcut("Control+Shift", [](std::string_view, ShortcutState) {});
+    ASSERT_FALSE(registered.ok());
+    const std::string& error = registered.error().message;
+    EXPECT_NE(error.find("no key after the modifiers"), std::string::npos) << error;
     EXPECT_FALSE(shortcuts_.is_registered("Control+Shift"));
 }
 
 TEST_F(GlobalShortcutsTest, HeldKeyGivesOnePressAndOneRelease) {
     std::vector<ShortcutState> events;
     std::string seen;
-    ASSERT_EQ(shortcuts_.register_shortcut("Control+Shift+J",
-                                           [&](std::string_view accelerator, ShortcutState state) {
-                                               seen = accelerator;
-                                               events.push_back(state);
-                                           }),
-              std::nullopt);
+    const auto registered = shortcuts_.register_shortcut("Control+Shift+J",
+                                                         [&](std::string_view accelerator, ShortcutState state) {
+                                                             seen = accelerator;
+                                                             events.push_back(state);
+                                                         });
+    ASSERT_TRUE(registered.ok()) << registered.error().message;
     other_.key(XK_Control_L, true);
     other_.key(XK_Shift_L, true);
     other_.key(XK_j, true);
@@ -172,11 +177,10 @@ TEST_F(GlobalShortcutsTest, HeldKeyGivesOnePressAndOneRelease) {
 
 TEST_F(GlobalShortcutsTest, RemappedKeyboardMovesTheGrab) {
     int presses = 0;
-    ASSERT_EQ(shortcuts_.register_shortcut("Control+Shift+J",
-                                           [&](std::string_view, ShortcutState state) {
-                                               if (state == ShortcutState::pressed) ++presses;
-                                           }),
-              std::nullopt);
+    const auto registered = shortcuts_.register_shortcut("Control+Shift+J", [&](std::string_view, ShortcutState state) {
+        if (state == ShortcutState::pressed) ++presses;
+    });
+    ASSERT_TRUE(registered.ok()) << registered.error().message;
     const KeyCode old_key = XKeysymToKeycode(other_.get(), XK_j);
     const KeyCode new_key = other_.unused_key();
     ASSERT_NE(new_key, 0) << "no spare key in the server's keyboard mapping";

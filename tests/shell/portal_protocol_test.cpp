@@ -159,7 +159,7 @@ TEST(PortalProtocolTest, WarningNamesWhatFailedAndWhatStillWorks) {
 
 TEST(PortalProtocolTest, TriggerAndRequestPathNotation) {
     const auto trigger = [](const char* text) {
-        return preferred_trigger(std::get<Accelerator>(parse_accelerator(text)));
+        return preferred_trigger(parse_accelerator(text).value());
     };
     EXPECT_EQ(trigger("Control+Shift+J"), "CTRL+SHIFT+j");
     EXPECT_EQ(trigger("Super+Alt+F5"), "ALT+LOGO+F5");

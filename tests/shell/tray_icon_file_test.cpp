@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "glib/gobject_ptr.hpp"
 
@@ -79,28 +81,58 @@ TEST_F(TrayIconFileTest, WritesAPngOnlyThisUserReadsAndReplacesAPlantedLink) {
     auto pixbuf = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 4, 4));
     ASSERT_TRUE(pixbuf);
     gdk_pixbuf_fill(pixbuf.get(), 0x336699ff);
-    const fs::path dir = private_icon_dir(root / "icons").path;
-    ASSERT_FALSE(dir.empty());
+    const auto made = private_icon_dir(root / "icons");
+    ASSERT_TRUE(made.ok()) << made.error().message;
+    const fs::path dir = *made;
 
     const fs::path target = root / "elsewhere";
     std::ofstream(target) << "keep";
     fs::create_symlink(target, dir / "icon.png");
 
-    const PathOrError written = write_icon_png(pixbuf.get(), dir, "icon");
-    ASSERT_TRUE(written.ok()) << written.error;
-    EXPECT_EQ(fs::path(written.path), dir / "icon.png");
-    EXPECT_FALSE(fs::is_symlink(written.path));
-    EXPECT_EQ(mode_of(written.path), 0600u);
+    const Result<std::string> written = write_icon_png(pixbuf.get(), dir, "icon");
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    EXPECT_EQ(fs::path(*written), dir / "icon.png");
+    EXPECT_FALSE(fs::is_symlink(*written));
+    EXPECT_EQ(mode_of(*written), 0600u);
     std::ifstream kept(target);
     std::string text;
     kept >> text;
     EXPECT_EQ(text, "keep") << "the link's target is left alone";
 
-    auto loaded = adopt(gdk_pixbuf_new_from_file(written.path.c_str(), nullptr));
+    auto loaded = adopt(gdk_pixbuf_new_from_file(written->c_str(), nullptr));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(gdk_pixbuf_get_width(loaded.get()), 4);
 
     EXPECT_FALSE(write_icon_png(pixbuf.get(), (root / "no-such-folder").string(), "icon").ok());
+}
+
+// The program's tray icon and the pages' icons share one folder, and every
+// caller names the same one: once the tray used the runtime folder as GLib
+// gives it (a relative $XDG_RUNTIME_DIR included) and the pages a folder
+// of their own below it.
+TEST(OwnIconDir, IsTheRuntimeFolderWhenAbsoluteElseTheCacheFolder) {
+    const char* saved = g_getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> kept = saved ? std::optional<std::string>(saved) : std::nullopt;
+    const fs::path cache = g_get_user_cache_dir();
+    struct Case {
+        const char* runtime;  // nullptr: unset
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"/run/user/4242", fs::path("/run/user/4242") / "ixel-desktop" / "tray-icons"},
+        {"relative/runtime", cache / "ixel-desktop" / "tray-icons"},
+        {"", cache / "ixel-desktop" / "tray-icons"},
+        {nullptr, cache / "ixel-desktop" / "tray-icons"},
+    };
+    for (const Case& c : cases) {
+        if (c.runtime) g_setenv("XDG_RUNTIME_DIR", c.runtime, TRUE);
+        else g_unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(fs::path(own_icon_dir("ixel-desktop")), c.expected) << (c.runtime ? c.runtime : "unset");
+    }
+    g_setenv("XDG_RUNTIME_DIR", "/run/user/4242", TRUE);
+    EXPECT_EQ(fs::path(own_icon_dir("../odd name")), fs::path("/run/user/4242/_.._odd_name/tray-icons"));
+    if (kept) g_setenv("XDG_RUNTIME_DIR", kept->c_str(), TRUE);
+    else g_unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

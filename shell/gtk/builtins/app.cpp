@@ -2,6 +2,7 @@
 #include <array>
 
 #include "builtins/shared.hpp"
+#include "desktop/own_executable.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -43,17 +44,12 @@ void watch_theme(BuiltinState& state) {
     }
 }
 
-std::string executable_path() {
-    GCharPtr target(g_file_read_link("/proc/self/exe", nullptr));
-    return target ? target.get() : "";
-}
-
 // "deb" when the package manager's file list of the program's package
 // names the running executable, else "plain build".
 std::string bundle_type(const AppSettings& settings) {
     const std::string list_path = "/var/lib/dpkg/info/" + std::string(settings.package_name) + ".list";
     auto list = read_regular_file(list_path, std::size_t{4} << 20);
-    return list && args::file_list_contains(*list, executable_path()) ? "deb" : "plain build";
+    return list && args::file_list_contains(*list, own_executable_path().value_or("")) ? "deb" : "plain build";
 }
 
 std::string shell_version() {

@@ -10,8 +10,8 @@ const Autostart& facility(BuiltinState& state) {
     return *state.context.autostart;
 }
 
-void changed(bool done) {
-    if (!done) throw args::CallFailed("cannot change start at log-in");
+void changed(const Result<void>& done) {
+    if (!done) throw args::CallFailed("cannot change start at log-in: " + done.error().message);
 }
 
 constexpr OperationEntry kOperations[] = {

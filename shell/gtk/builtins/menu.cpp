@@ -49,8 +49,8 @@ std::string accelerator_arg(const json& arguments) {
     auto text = args::text_or_null(arguments, "accelerator");
     if (!text) return "";
     auto parsed = parse_accelerator(*text);
-    if (auto* error = std::get_if<std::string>(&parsed)) throw args::BadArgument("accelerator", *error);
-    return accelerator_text(std::get<Accelerator>(parsed));
+    if (!parsed) throw args::BadArgument("accelerator", parsed.error().message);
+    return accelerator_text(*parsed);
 }
 
 std::size_t position_arg(const json& arguments, std::size_t size) {

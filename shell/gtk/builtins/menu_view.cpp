@@ -47,8 +47,9 @@ GtkWidget* draw_menu(BuiltinState& state, const NodePtr& menu, int& budget);
 
 void draw_accelerator(GtkAccelLabel* label, const std::string& text) {
     if (text.empty()) return;
-    auto parsed = parse_accelerator(text);
-    const auto* accelerator = std::get_if<Accelerator>(&parsed);
+    // The text was checked when the page gave it: one that does not parse
+    // is simply not drawn.
+    auto accelerator = parse_accelerator(text);
     if (!accelerator) return;
     guint key = 0;
     GdkModifierType modifiers{};

@@ -19,8 +19,8 @@ constexpr std::string_view kShortcutEvent = "ixel-shortcut";
 // the function keys.
 std::string checked_accelerator(const std::string& text, const char* key) {
     auto parsed = parse_accelerator(text);
-    if (auto* error = std::get_if<std::string>(&parsed)) throw args::BadArgument(key, *error);
-    const Accelerator& accelerator = std::get<Accelerator>(parsed);
+    if (!parsed) throw args::BadArgument(key, parsed.error().message);
+    const Accelerator& accelerator = *parsed;
     const bool function_key = accelerator.key_label.size() >= 2 && accelerator.key_label.front() == 'F' &&
                               std::isdigit(static_cast<unsigned char>(accelerator.key_label[1]));
     if ((accelerator.modifiers & (kModControl | kModAlt | kModSuper)) == 0 && !function_key) {
@@ -59,7 +59,7 @@ CallReply register_shortcuts(BuiltinState& state, const Call& call) {
     // All or nothing: a failure takes back what this call registered.
     std::vector<std::string> done;
     for (const std::string& accelerator : wanted) {
-        auto error = shortcuts.register_shortcut(
+        auto registered = shortcuts.register_shortcut(
             accelerator, [weak = state.self, page_id = call.page](std::string_view name, ShortcutState pressed) {
                 auto owner = weak.lock();
                 if (!owner) return;
@@ -67,9 +67,10 @@ CallReply register_shortcuts(BuiltinState& state, const Call& call) {
                     *owner, page_id, kShortcutEvent,
                     {{"accelerator", name}, {"state", pressed == ShortcutState::pressed ? "pressed" : "released"}});
             });
-        if (error) {
-            for (const std::string& registered : done) shortcuts.unregister_shortcut(registered);
-            throw args::CallFailed("cannot register " + accelerator + ": " + *error);
+        if (!registered) {
+            // Each was registered by this call just now, so taking it back succeeds.
+            for (const std::string& taken_back : done) (void)shortcuts.unregister_shortcut(taken_back);
+            throw args::CallFailed("cannot register " + accelerator + ": " + registered.error().message);
         }
         done.push_back(accelerator);
     }
@@ -85,8 +86,9 @@ CallReply unregister_shortcuts(BuiltinState& state, const Call& call) {
         if (!page.shortcuts.contains(accelerator))
             throw args::CallFailed(accelerator + " was not registered by this page");
     }
+    // The page registered each of them (checked above), so each is registered.
     for (const std::string& accelerator : wanted) {
-        shortcuts.unregister_shortcut(accelerator);
+        (void)shortcuts.unregister_shortcut(accelerator);
         page.shortcuts.erase(accelerator);
     }
     return reply();
@@ -102,7 +104,10 @@ constexpr OperationEntry kOperations[] = {
 
 void release_page_shortcuts(BuiltinState& state, PageState& page) {
     if (!state.context.shortcuts) return;
-    for (const std::string& accelerator : page.shortcuts) state.context.shortcuts->unregister_shortcut(accelerator);
+    // Registered by the page, so each is registered: nothing can fail.
+    for (const std::string& accelerator : page.shortcuts) {
+        (void)state.context.shortcuts->unregister_shortcut(accelerator);
+    }
     page.shortcuts.clear();
 }
 

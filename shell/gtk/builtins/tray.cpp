@@ -20,13 +20,11 @@ struct TrayIcon {
         forget_icon_file();
     }
 
+    // Takes `widget` (a new, floating menu) in place of the one shown.
     void set_gtk_menu(GtkWidget* widget) {
-        if (gtk_menu) {
-            gtk_widget_destroy(gtk_menu);
-            g_object_unref(gtk_menu);
-        }
-        gtk_menu = widget ? GTK_WIDGET(g_object_ref_sink(widget)) : nullptr;
-        if (gtk_menu && indicator) app_indicator_set_menu(indicator.get(), GTK_MENU(gtk_menu));
+        if (gtk_menu) gtk_widget_destroy(gtk_menu.get());
+        gtk_menu = widget ? adopt(GTK_WIDGET(g_object_ref_sink(widget))) : nullptr;
+        if (gtk_menu && indicator) app_indicator_set_menu(indicator.get(), GTK_MENU(gtk_menu.get()));
     }
 
     void forget_icon_file() {
@@ -36,7 +34,7 @@ struct TrayIcon {
 
     std::string id;  // chosen by the page
     GObjectPtr<AppIndicator> indicator;
-    GtkWidget* gtk_menu = nullptr;  // drawn from `menu`, held with a reference
+    GObjectPtr<GtkWidget> gtk_menu;  // drawn from `menu`, sunk
     std::shared_ptr<MenuNode> menu;
     std::shared_ptr<Image> icon;
     std::string tooltip;
@@ -52,11 +50,7 @@ using TrayPtr = std::shared_ptr<TrayIcon>;
 
 constexpr const char* kFallbackIcon = "application-x-executable";
 
-std::string default_temp_dir(const AppSettings& settings) {
-    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
-    const std::string base = runtime && runtime[0] == '/' ? runtime : g_get_user_cache_dir();
-    return base + "/" + std::string(settings.package_name) + "/tray-icons";
-}
+std::string default_temp_dir(const AppSettings& settings) { return own_icon_dir(settings.package_name); }
 
 // The program's own icon folder is made private; a folder that a page named
 // keeps its mode and must not be writable by others.
@@ -74,10 +68,10 @@ void show_icon(TrayIcon& tray, Handle handle) {
         return;
     }
     const std::string name = "icon-" + std::to_string(handle) + "-" + std::to_string(++tray.icon_version);
-    const PathOrError written = write_icon_png(tray.icon->pixbuf.get(), tray.temp_dir, name);
-    if (!written.ok()) throw args::CallFailed(written.error);
+    Result<std::string> written = write_icon_png(tray.icon->pixbuf.get(), tray.temp_dir, name);
+    if (!written) throw args::CallFailed(written.error().message);
     tray.forget_icon_file();
-    tray.icon_file = written.path;
+    tray.icon_file = std::move(*written);
     app_indicator_set_icon_theme_path(tray.indicator.get(), tray.temp_dir.c_str());
     app_indicator_set_icon_full(tray.indicator.get(), name.c_str(), tray.tooltip.c_str());
 }

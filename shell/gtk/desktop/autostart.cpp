@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -22,10 +23,10 @@ using KeyFilePtr = std::unique_ptr<GKeyFile, KeyFileFree>;
 
 // The entry's file name: the product name plus ".desktop". A name that could
 // leave the autostart folder is refused.
-std::optional<std::string> file_name(const std::string& name) {
+Result<std::string> file_name(const std::string& name) {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
         !g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) {
-        return std::nullopt;
+        return fail("'", name, "' cannot name a start-at-log-in entry");
     }
     return name + ".desktop";
 }
@@ -35,7 +36,18 @@ std::string autostart_dir() {
     return dir.get();
 }
 
-// A boolean key that is present and well-formed, else nullopt.
+// The autostart folder, created (mode 0700) when missing.
+Result<std::string> made_autostart_dir() {
+    std::string dir = autostart_dir();
+    if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
+        return fail("cannot create the folder ", dir, ": ", g_strerror(errno));
+    }
+    return dir;
+}
+
+// A boolean key that is present and well-formed, else nullopt. Why it is
+// not (missing, or not a boolean) makes no difference to the caller, so the
+// GError is only freed.
 std::optional<bool> boolean_key(GKeyFile* file, const char* key) {
     GError* raw = nullptr;
     const gboolean value = g_key_file_get_boolean(file, kGroup, key, &raw);
@@ -54,10 +66,12 @@ bool system_entry_exists(const std::string& file) {
     return false;
 }
 
-bool write_entry(const std::string& path, GKeyFile* file) {
+Result<void> write_entry(const std::string& path, GKeyFile* file) {
     gsize length = 0;
+    // Serialising a key file in memory cannot fail (GLib never sets the
+    // error), so no GError is asked for.
     GCharPtr data(g_key_file_to_data(file, &length, nullptr));
-    if (!data) return false;
+    if (!data) return fail("cannot write ", path, ": the entry could not be put into text");
     // Written to a temporary file and renamed over the entry: a reader never
     // sees half an entry, and a symbolic link in the entry's place is
     // replaced rather than followed.
@@ -65,7 +79,8 @@ bool write_entry(const std::string& path, GKeyFile* file) {
     const gboolean done = g_file_set_contents_full(path.c_str(), data.get(), static_cast<gssize>(length),
                                                    G_FILE_SET_CONTENTS_CONSISTENT, 0644, &raw);
     GErrorPtr error(raw);
-    return done != FALSE;
+    if (!done) return fail("cannot write ", path, ": ", error ? error->message : "unknown error");
+    return {};
 }
 
 }  // namespace
@@ -84,25 +99,23 @@ std::optional<bool> Autostart::is_enabled() const {
     const std::string path = entry_path();
     if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return false;
 
+    // An entry that cannot be read answers "not known" (nullopt); the query
+    // has no room for the reason, so the GError is not asked for.
     KeyFilePtr file(g_key_file_new());
-    GError* raw = nullptr;
-    const gboolean loaded = g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, &raw);
-    GErrorPtr error(raw);
-    if (!loaded) return std::nullopt;
+    if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr)) return std::nullopt;
     if (!g_key_file_has_group(file.get(), kGroup)) return false;
     if (boolean_key(file.get(), G_KEY_FILE_DESKTOP_KEY_HIDDEN) == true) return false;
     if (boolean_key(file.get(), kEnabledKey) == false) return false;
     return true;
 }
 
-bool Autostart::enable() const {
-    auto file = file_name(name_);
-    if (!file || executable_.empty() ||
-        !g_utf8_validate(executable_.data(), static_cast<gssize>(executable_.size()), nullptr)) {
-        return false;
+Result<void> Autostart::enable() const {
+    IXEL_TRY(file_name(name_));
+    if (executable_.empty()) return fail("the program's path is not known");
+    if (!g_utf8_validate(executable_.data(), static_cast<gssize>(executable_.size()), nullptr)) {
+        return fail("the program's path ", executable_, " is not UTF-8 text");
     }
-    const std::string dir = autostart_dir();
-    if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) return false;
+    IXEL_TRY(made_autostart_dir());
 
     KeyFilePtr entry(g_key_file_new());
     g_key_file_set_string(entry.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_TYPE, G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
@@ -117,12 +130,12 @@ bool Autostart::enable() const {
 // Switching off removes the user's entry. Only when a system-wide entry of
 // the same name exists (which removal would uncover) is a user entry with
 // Hidden=true written instead, as the autostart rules prescribe.
-bool Autostart::disable() const {
+Result<void> Autostart::disable() const {
     auto file = file_name(name_);
-    if (!file) return false;
+    if (!file) return std::move(file).error();
     const std::string path = entry_path();
     if (system_entry_exists(*file)) {
-        if (g_mkdir_with_parents(autostart_dir().c_str(), 0700) != 0) return false;
+        IXEL_TRY(made_autostart_dir());
         KeyFilePtr entry(g_key_file_new());
         g_key_file_set_string(entry.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_TYPE, G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
         g_key_file_set_string(entry.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_NAME, name_.c_str());
@@ -130,27 +143,13 @@ bool Autostart::disable() const {
         return write_entry(path, entry.get());
     }
     if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS) && !g_file_test(path.c_str(), G_FILE_TEST_IS_SYMLINK)) {
-        return true;
+        return {};
     }
     if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR) && !g_file_test(path.c_str(), G_FILE_TEST_IS_SYMLINK)) {
-        return false;
+        return fail("cannot remove ", path, ": it is a folder");
     }
-    return g_unlink(path.c_str()) == 0;
-}
-
-std::optional<std::string> own_executable_path() {
-    GCharPtr target(g_file_read_link("/proc/self/exe", nullptr));
-    if (!target) return std::nullopt;
-    std::string path(target.get());
-    // A program file replaced while running (a rebuild) reads as
-    // "<path> (deleted)"; the new file at the old place is the one to start.
-    constexpr std::string_view kDeleted = " (deleted)";
-    if (path.size() > kDeleted.size() && path.ends_with(kDeleted)) {
-        std::string original = path.substr(0, path.size() - kDeleted.size());
-        if (g_file_test(original.c_str(), G_FILE_TEST_IS_EXECUTABLE)) path = std::move(original);
-    }
-    if (!g_path_is_absolute(path.c_str())) return std::nullopt;
-    return path;
+    if (g_unlink(path.c_str()) != 0) return fail("cannot remove ", path, ": ", g_strerror(errno));
+    return {};
 }
 
 }  // namespace ixel::gtk

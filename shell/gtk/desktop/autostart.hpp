@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "ixel/result.hpp"
+
 namespace ixel::gtk {
 
 class Autostart {
@@ -15,16 +17,14 @@ public:
     Autostart(std::string name, std::string executable);
 
     std::optional<bool> is_enabled() const;  // nullopt when it cannot be read
-    bool enable() const;
-    bool disable() const;
+    // Each failure says what could not be done and the system's reason.
+    Result<void> enable() const;
+    Result<void> disable() const;
     std::string entry_path() const;
 
 private:
     std::string name_;
     std::string executable_;
 };
-
-// The absolute path of the running executable (/proc/self/exe), if known.
-std::optional<std::string> own_executable_path();
 
 }  // namespace ixel::gtk

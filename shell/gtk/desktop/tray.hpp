@@ -2,12 +2,11 @@
 // The StatusNotifierItem tray icon with its menu (libayatana-appindicator3).
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 
+#include "ixel/result.hpp"
 #include "ixel/tray_menu.hpp"
 
 namespace ixel::gtk {
@@ -24,9 +23,9 @@ public:
     Tray(const Tray&) = delete;
     Tray& operator=(const Tray&) = delete;
 
-    // Creates the menu items in order, the menu and the icon. On failure
-    // returns the error and no tray stays behind.
-    static std::variant<std::unique_ptr<Tray>, std::string> create(
+    // Creates the menu items in order, the menu and the icon. On failure no
+    // tray stays behind. The icon file goes into own_icon_dir(id).
+    static Result<std::unique_ptr<Tray>> create(
         std::string_view id, TrayIconImage icon, std::string_view tooltip, std::span<const TrayMenuItem> items,
         std::function<void(std::string_view item_id)> on_item);
 

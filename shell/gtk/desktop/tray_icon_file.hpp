@@ -7,16 +7,21 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <string>
+#include <string_view>
+
+#include "ixel/result.hpp"
 
 namespace ixel::gtk {
 
-// A path, or the reason there is none.
-struct PathOrError {
-    std::string path;
-    std::string error;
+// The program's own folder for icon files, the tray's and the pages' alike:
+// "<runtime>/<package_name>/tray-icons", where <runtime> is $XDG_RUNTIME_DIR
+// when that is an absolute path, else the user's cache folder. It is not
+// created here.
+std::string own_icon_dir(std::string_view package_name);
 
-    bool ok() const { return error.empty(); }
-};
+// `name` as one part of a file name: letters, digits, '.', '-' and '_' are
+// kept, anything else becomes '_', and it never starts with '.'.
+std::string file_safe(std::string_view name);
 
 // What happens to an existing folder that others may enter.
 enum class ExistingFolder {
@@ -31,11 +36,11 @@ enum class ExistingFolder {
 // too) when it does not exist; an existing one must be a real folder (not a
 // link) owned by this user, and no other user may write in it, so none can
 // swap an icon file.
-PathOrError private_icon_dir(const std::string& path, ExistingFolder existing = ExistingFolder::make_private);
+Result<std::string> private_icon_dir(const std::string& path, ExistingFolder existing = ExistingFolder::make_private);
 
 // Writes `pixbuf` as `<dir>/<name>.png` with mode 0600. The file is written
 // under a temporary name and renamed, so a planted link is replaced rather
 // than followed. Returns the file's path.
-PathOrError write_icon_png(GdkPixbuf* pixbuf, const std::string& dir, const std::string& name);
+Result<std::string> write_icon_png(GdkPixbuf* pixbuf, const std::string& dir, const std::string& name);
 
 }  // namespace ixel::gtk

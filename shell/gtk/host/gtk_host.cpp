@@ -12,6 +12,7 @@
 
 #include "builtins/registry.hpp"
 #include "desktop/autostart.hpp"
+#include "desktop/own_executable.hpp"
 #include "desktop/tray.hpp"
 #include "glib/gobject_ptr.hpp"
 #include "shortcut/accelerator.hpp"
@@ -80,7 +81,7 @@ Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
     // shortcut. Start at log-in has no launch arguments and is named after
     // the product.
     p.shortcuts = std::make_unique<GlobalShortcuts>();
-    if (auto error = p.shortcuts->initialise()) return Error{*error};
+    IXEL_TRY(p.shortcuts->initialise());
     p.autostart.emplace(std::string(settings.product_name),
                         own_executable_path().value_or(std::string(settings.package_name)));
 
@@ -114,7 +115,7 @@ void GtkHost::set_callbacks(HostCallbacks callbacks) { parts_->callbacks = std::
 Result<void> GtkHost::create_windows() {
     for (const WindowSettings& window : parts_->inputs.settings.windows) {
         if (!window.created_at_start) continue;
-        if (auto error = parts_->shell->create_window(window)) return Error{*error};
+        IXEL_TRY(parts_->shell->create_window(window));
     }
     return {};
 }
@@ -126,7 +127,10 @@ void GtkHost::listen(std::string_view event, std::function<void(const nlohmann::
 
 Result<void> GtkHost::enable_autostart() {
     if (parts_->autostart->is_enabled() == true) return {};
-    if (!parts_->autostart->enable()) return fail("cannot write the start-at-log-in entry ", parts_->autostart->entry_path());
+    if (auto enabled = parts_->autostart->enable(); !enabled) {
+        return fail("cannot write the start-at-log-in entry ", parts_->autostart->entry_path(), ": ",
+                    enabled.error().message);
+    }
     return {};
 }
 
@@ -134,19 +138,18 @@ Result<void> GtkHost::bind_show_shortcut(const ShowShortcut& shortcut) {
     Parts& p = *parts_;
     // The X11 grab in every session: it also finds keys that another program
     // (or a running instance) holds, which ends start-up.
-    auto error = p.shortcuts->register_shortcut(shortcut.accelerator, [&p](std::string_view, ShortcutState state) {
+    IXEL_TRY(p.shortcuts->register_shortcut(shortcut.accelerator, [&p](std::string_view, ShortcutState state) {
         if (state == ShortcutState::pressed) p.shortcut_pressed(PressPath::x11_grab);
-    });
-    if (error) return Error{*error};
+    }));
     if (!in_wayland_session()) return {};
 
     // The grab sees the keys only while an X11 window has the focus in a
     // Wayland session; the desktop's portal binds them everywhere. Its
     // failures warn and leave the grab as the only path.
     auto parsed = parse_accelerator(shortcut.accelerator);
-    if (auto* bad = std::get_if<std::string>(&parsed)) return Error{*bad};
+    if (!parsed) return std::move(parsed).error();
     portal::ShortcutBinding binding{std::string(shortcut.portal_id), std::string(shortcut.portal_description),
-                                    portal::preferred_trigger(std::get<Accelerator>(parsed)),
+                                    portal::preferred_trigger(*parsed),
                                     std::string(shortcut.accelerator), std::string(p.inputs.settings.identifier)};
     p.portal_shortcut = std::make_unique<PortalShortcut>(
         std::move(binding),
@@ -166,8 +169,8 @@ Result<void> GtkHost::show_tray(std::string_view tooltip, std::span<const TrayMe
                                 items, [&p](std::string_view id) {
                                     if (p.callbacks.on_tray_item) p.callbacks.on_tray_item(id);
                                 });
-    if (auto* error = std::get_if<std::string>(&created)) return Error{*error};
-    p.tray = std::move(std::get<std::unique_ptr<Tray>>(created));
+    if (!created) return std::move(created).error();
+    p.tray = std::move(*created);
     return {};
 }
 

@@ -134,13 +134,13 @@ std::optional<Accelerator> key_named(std::string_view part) {
     return std::nullopt;
 }
 
-std::string invalid(std::string_view text, std::string_view why) {
-    return "invalid shortcut '" + std::string(text) + "': " + std::string(why);
+Error invalid(std::string_view text, std::string_view why) {
+    return fail("invalid shortcut '", std::string(text), "': ", std::string(why));
 }
 
 }  // namespace
 
-std::variant<Accelerator, std::string> parse_accelerator(std::string_view text) {
+Result<Accelerator> parse_accelerator(std::string_view text) {
     if (trim(text).empty()) return invalid(text, "it is empty");
 
     std::vector<std::string_view> parts;

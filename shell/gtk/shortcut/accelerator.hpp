@@ -3,7 +3,8 @@
 // parsed into modifier flags and one key. Needs no display.
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "ixel/result.hpp"
 
 namespace ixel::gtk {
 
@@ -26,8 +27,8 @@ struct Accelerator {
 // are case-insensitive and blanks around parts are ignored. Modifiers:
 // Control/Ctrl/CmdOrCtrl/CommandOrControl, Shift, Alt, Super/Meta. Keys:
 // letters, digits, F1-F24 and named keys (Space, Enter, Escape, Up, ...).
-// Returns an error text naming the shortcut and the fault.
-std::variant<Accelerator, std::string> parse_accelerator(std::string_view text);
+// A failure names the shortcut and the fault.
+Result<Accelerator> parse_accelerator(std::string_view text);
 
 // Canonical text, modifiers in the order Control, Alt, Shift, Super:
 // "Control+Shift+J".

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "glib/guarded_call.hpp"
 #include "shortcut/accelerator.hpp"
 
 namespace ixel::gtk {
@@ -202,12 +203,7 @@ struct GlobalShortcuts::Impl {
         // Copies: the handler may unregister this very shortcut.
         const ShortcutHandler handler = registration.handler;
         const std::string text = registration.text;
-        if (!handler) return;
-        try {
-            handler(text, state);
-        } catch (...) {
-            // A handler's failure must not unwind through the X event dispatch.
-        }
+        if (handler) call_guarded("the handler of the global shortcut " + text, handler, text, state);
     }
 
     static GdkFilterReturn filter(GdkXEvent* native, GdkEvent*, gpointer data) {
@@ -240,11 +236,11 @@ GlobalShortcuts::GlobalShortcuts() : impl_(std::make_unique<Impl>()) {}
 
 GlobalShortcuts::~GlobalShortcuts() = default;
 
-std::optional<std::string> GlobalShortcuts::initialise() {
-    if (impl_->root) return std::nullopt;
+Result<void> GlobalShortcuts::initialise() {
+    if (impl_->root) return {};
     GdkDisplay* display = gdk_display_get_default();
-    if (!display) return std::string("global shortcuts need an open display");
-    if (!GDK_IS_X11_DISPLAY(display)) return std::string("global shortcuts need an X11 display");
+    if (!display) return fail("global shortcuts need an open display");
+    if (!GDK_IS_X11_DISPLAY(display)) return fail("global shortcuts need an X11 display");
 
     impl_->display = display;
     impl_->xdisplay = GDK_DISPLAY_XDISPLAY(display);
@@ -258,56 +254,57 @@ std::optional<std::string> GlobalShortcuts::initialise() {
     gdk_window_add_filter(impl_->root, &Impl::filter, impl_.get());
     g_signal_connect_swapped(gdk_keymap_get_for_display(display), "keys-changed",
                              G_CALLBACK(+[](Impl* self) { self->refresh_grabs(); }), impl_.get());
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> GlobalShortcuts::register_shortcut(std::string_view accelerator, ShortcutHandler handler) {
+Result<void> GlobalShortcuts::register_shortcut(std::string_view accelerator, ShortcutHandler handler) {
     auto parsed = parse_accelerator(accelerator);
-    if (auto* error = std::get_if<std::string>(&parsed)) return *error;
-    if (auto error = initialise()) return error;
+    if (!parsed) return std::move(parsed).error();
+    IXEL_TRY(initialise());
 
     auto registration = std::make_unique<Registration>();
-    registration->accelerator = std::move(std::get<Accelerator>(parsed));
+    registration->accelerator = std::move(*parsed);
     registration->text = accelerator_text(registration->accelerator);
     registration->handler = std::move(handler);
     const std::string failed = "failed to register shortcut " + registration->text + ": ";
 
-    if (impl_->find(registration->accelerator)) return failed + "it is already registered";
+    if (impl_->find(registration->accelerator)) return fail(failed, "it is already registered");
     impl_->read_modifier_map();
     impl_->resolve_keys(*registration);
-    if (registration->keycode == 0) return failed + "no key of the keyboard produces " + registration->accelerator.key_label;
+    if (registration->keycode == 0) {
+        return fail(failed, "no key of the keyboard produces ", registration->accelerator.key_label);
+    }
     for (const auto& other : impl_->registrations) {
         if (other->keycode == registration->keycode && other->modifiers == registration->modifiers) {
-            return failed + "the same keys are already registered as " + other->text;
+            return fail(failed, "the same keys are already registered as ", other->text);
         }
     }
 
     if (const int code = impl_->grab_all(*registration); code != 0) {
         impl_->ungrab(*registration);  // the variants grabbed so far
-        if (code == BadAccess) return failed + "the key combination is held by another application";
-        return failed + "the X server refused the key grab (error " + std::to_string(code) + ")";
+        if (code == BadAccess) return fail(failed, "the key combination is held by another application");
+        return fail(failed, "the X server refused the key grab (error ", std::to_string(code), ")");
     }
     impl_->registrations.push_back(std::move(registration));
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> GlobalShortcuts::unregister_shortcut(std::string_view accelerator) {
+Result<void> GlobalShortcuts::unregister_shortcut(std::string_view accelerator) {
     auto parsed = parse_accelerator(accelerator);
-    if (auto* error = std::get_if<std::string>(&parsed)) return *error;
+    if (!parsed) return std::move(parsed).error();
     auto& registrations = impl_->registrations;
     for (auto it = registrations.begin(); it != registrations.end(); ++it) {
-        if ((*it)->accelerator != std::get<Accelerator>(parsed)) continue;
+        if ((*it)->accelerator != *parsed) continue;
         impl_->ungrab(**it);
         registrations.erase(it);
-        return std::nullopt;
+        return {};
     }
-    return "shortcut " + accelerator_text(std::get<Accelerator>(parsed)) + " is not registered";
+    return fail("shortcut ", accelerator_text(*parsed), " is not registered");
 }
 
 bool GlobalShortcuts::is_registered(std::string_view accelerator) const {
     auto parsed = parse_accelerator(accelerator);
-    auto* parsed_accelerator = std::get_if<Accelerator>(&parsed);
-    return parsed_accelerator && impl_->find(*parsed_accelerator) != nullptr;
+    return parsed && impl_->find(*parsed) != nullptr;
 }
 
 }  // namespace ixel::gtk

@@ -4,9 +4,10 @@
 // gives one press (detectable auto-repeat). Handlers run on the main thread.
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "ixel/result.hpp"
 
 namespace ixel::gtk {
 
@@ -20,13 +21,14 @@ public:
     GlobalShortcuts(const GlobalShortcuts&) = delete;
     GlobalShortcuts& operator=(const GlobalShortcuts&) = delete;
 
-    // Connects to the display's key events; an error text on failure.
-    std::optional<std::string> initialise();
+    // Connects to the display's key events.
+    Result<void> initialise();
 
-    // Accelerators such as "Control+Shift+J" / "Ctrl+Shift+J". An error text
-    // when the accelerator is invalid or another client holds the keys.
-    std::optional<std::string> register_shortcut(std::string_view accelerator, ShortcutHandler handler);
-    std::optional<std::string> unregister_shortcut(std::string_view accelerator);
+    // Accelerators such as "Control+Shift+J" / "Ctrl+Shift+J". Fails when
+    // the accelerator is invalid or another client holds the keys.
+    Result<void> register_shortcut(std::string_view accelerator, ShortcutHandler handler);
+    // Fails when the accelerator is invalid or not registered.
+    Result<void> unregister_shortcut(std::string_view accelerator);
     bool is_registered(std::string_view accelerator) const;
 
 private:

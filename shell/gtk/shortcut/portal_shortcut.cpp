@@ -4,9 +4,11 @@
 
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "glib/gobject_ptr.hpp"
+#include "glib/guarded_call.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -105,30 +107,39 @@ struct PortalShortcut::Impl {
         make(client->start());
     }
 
-    // Makes the call the client asks for next.
+    // Makes the call the client asks for next: one overload of send() for
+    // each kind of call, so a new kind does not compile until it is sent.
     void make(const portal::NextCall& next) {
-        if (const auto* registration = std::get_if<portal::RegisterCall>(&next)) {
-            call(portal::kRegistryInterface, "Register",
-                 g_variant_new("(s@a{sv})", registration->app_id.c_str(), vardict({})), nullptr, {});
-        } else if (const auto* create = std::get_if<portal::CreateSessionCall>(&next)) {
-            call(portal::kShortcutsInterface, "CreateSession",
-                 g_variant_new("(@a{sv})",
-                               vardict({{"handle_token", g_variant_new_string(create->handle_token.c_str())},
-                                        {"session_handle_token",
-                                         g_variant_new_string(create->session_handle_token.c_str())}})),
-                 G_VARIANT_TYPE("(o)"), create->request);
-        } else if (const auto* bind = std::get_if<portal::BindShortcutsCall>(&next)) {
-            GVariantBuilder shortcuts;
-            g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
-            g_variant_builder_add(
-                &shortcuts, "(s@a{sv})", binding.id.c_str(),
-                vardict({{"description", g_variant_new_string(binding.description.c_str())},
-                         {"preferred_trigger", g_variant_new_string(binding.preferred_trigger.c_str())}}));
-            call(portal::kShortcutsInterface, "BindShortcuts",
-                 g_variant_new("(oa(sa{sv})s@a{sv})", bind->session_handle.c_str(), &shortcuts, "",
-                               vardict({{"handle_token", g_variant_new_string(bind->handle_token.c_str())}})),
-                 G_VARIANT_TYPE("(o)"), bind->request);
-        }
+        std::visit([this](const auto& call) { send(call); }, next);
+    }
+
+    void send(std::monostate) {}  // nothing to call: the client waits for a reply or a signal
+
+    void send(const portal::RegisterCall& registration) {
+        call(portal::kRegistryInterface, "Register",
+             g_variant_new("(s@a{sv})", registration.app_id.c_str(), vardict({})), nullptr, {});
+    }
+
+    void send(const portal::CreateSessionCall& create) {
+        call(portal::kShortcutsInterface, "CreateSession",
+             g_variant_new("(@a{sv})",
+                           vardict({{"handle_token", g_variant_new_string(create.handle_token.c_str())},
+                                    {"session_handle_token",
+                                     g_variant_new_string(create.session_handle_token.c_str())}})),
+             G_VARIANT_TYPE("(o)"), create.request);
+    }
+
+    void send(const portal::BindShortcutsCall& bind) {
+        GVariantBuilder shortcuts;
+        g_variant_builder_init(&shortcuts, G_VARIANT_TYPE("a(sa{sv})"));
+        g_variant_builder_add(
+            &shortcuts, "(s@a{sv})", binding.id.c_str(),
+            vardict({{"description", g_variant_new_string(binding.description.c_str())},
+                     {"preferred_trigger", g_variant_new_string(binding.preferred_trigger.c_str())}}));
+        call(portal::kShortcutsInterface, "BindShortcuts",
+             g_variant_new("(oa(sa{sv})s@a{sv})", bind.session_handle.c_str(), &shortcuts, "",
+                           vardict({{"handle_token", g_variant_new_string(bind.handle_token.c_str())}})),
+             G_VARIANT_TYPE("(o)"), bind.request);
     }
 
     // Calls a method of the portal. The calls with a request (`request` not
@@ -185,7 +196,7 @@ struct PortalShortcut::Impl {
         const auto before = client->stage();
         make(client->response(path, code, read_results(results.get())));
         if (before != client->stage() && client->stage() == portal::ShortcutClient::Stage::bound && handlers.bound) {
-            handlers.bound(client->trigger_description());
+            call_guarded("the portal shortcut's bound handler", handlers.bound, client->trigger_description());
         }
     }
 
@@ -193,7 +204,9 @@ struct PortalShortcut::Impl {
         const gchar* session = nullptr;
         const gchar* id = nullptr;
         g_variant_get(parameters, "(&o&sta{sv})", &session, &id, nullptr, nullptr);
-        if (client->activated(session, id) && handlers.pressed) handlers.pressed();
+        if (client->activated(session, id) && handlers.pressed) {
+            call_guarded("the portal shortcut's press handler", handlers.pressed);
+        }
     }
 
     void on_shortcuts_changed(const gchar*, GVariant* parameters) {
@@ -202,7 +215,7 @@ struct PortalShortcut::Impl {
         g_variant_get(parameters, "(&o@a(sa{sv}))", &session, &raw_list);
         GVariantPtr list(raw_list);
         if (auto trigger = client->shortcuts_changed(session, read_shortcuts(list.get())); trigger && handlers.bound) {
-            handlers.bound(*trigger);
+            call_guarded("the portal shortcut's bound handler", handlers.bound, *trigger);
         }
     }
 

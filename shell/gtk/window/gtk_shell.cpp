@@ -9,6 +9,7 @@
 #include "window/window_record.hpp"
 #include "ixel/access.hpp"
 #include "ixel/url.hpp"
+#include "glib/guarded_call.hpp"
 #include "glib/main_thread.hpp"
 
 namespace ixel::gtk {
@@ -199,6 +200,9 @@ bool GtkShell::open_uri(const std::string& uri) {
         GError* raw_error = nullptr;
         const bool opened = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw_error) != FALSE;
         GErrorPtr error(raw_error);
+        // The shell interface answers only whether the link opened, and its
+        // caller has no one to tell: the reason goes to the warning line.
+        if (error) warn_failed("opening " + uri + " in the browser", error->message);
         return opened;
     });
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "glib/gobject_ptr.hpp"
+#include "ixel/result.hpp"
 #include "ixel/settings.hpp"
 #include "ixel/shell.hpp"
 #include "web/pages.hpp"
@@ -50,9 +51,9 @@ public:
     // then windows close and resize without telling anyone.
     void set_window_event_handler(WindowEventHandler handler) { on_window_event_ = std::move(handler); }
 
-    // Creates one window from its settings and starts loading its page.
-    // Returns an error text when the window cannot be created.
-    std::optional<std::string> create_window(const WindowSettings& window);
+    // Creates one window from its settings and starts loading its page;
+    // fails when the window cannot be created.
+    Result<void> create_window(const WindowSettings& window);
 
     // Main-thread accessors for the other shell parts.
     GtkWindow* window(std::string_view label) const;

@@ -124,8 +124,8 @@ void pin_size(GtkWindow* window, int width, int height) {
     gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
 }
 
-std::optional<std::string> GtkShell::create_window(const WindowSettings& settings) {
-    if (find(settings.label)) return "a window labelled '" + std::string(settings.label) + "' already exists";
+Result<void> GtkShell::create_window(const WindowSettings& settings) {
+    if (find(settings.label)) return fail("a window labelled '", std::string(settings.label), "' already exists");
 
     auto record = std::make_unique<Window>();
     Window& w = *record;
@@ -135,14 +135,14 @@ std::optional<std::string> GtkShell::create_window(const WindowSettings& setting
     w.minimizable = settings.minimizable;
 
     GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    if (!widget) return "cannot create the window '" + w.label + "'";
+    if (!widget) return fail("cannot create the window '", w.label, "'");
     w.window = GTK_WINDOW(widget);
     apply_window_settings(w.window, settings, settings_);
 
     w.view = make_web_view(settings, context_.get(), related_view(settings));
     if (!w.view) {
         gtk_widget_destroy(widget);
-        return "cannot create the web view of '" + w.label + "'";
+        return fail("cannot create the web view of '", w.label, "'");
     }
     gtk_container_add(GTK_CONTAINER(w.window), GTK_WIDGET(w.view));
     apply_size_and_position(w.window, settings);
@@ -155,7 +155,7 @@ std::optional<std::string> GtkShell::create_window(const WindowSettings& setting
     if (settings.transparent && settings.visible) hold_until_first_frame(widget, w.view);
     webkit_web_view_load_uri(w.view, page_url(settings.page).c_str());
     if (settings.visible) gtk_widget_show(widget);
-    return std::nullopt;
+    return {};
 }
 
 WebKitWebView* GtkShell::related_view(const WindowSettings& settings) const {
