@@ -87,7 +87,11 @@ std::vector<std::string> notification_origins(const BrowserPolicy& policy) {
     if (rule_for(PageRequest::notifications)->dashboard != BrowserAnswer::grant) return origins;
     for (const auto& grant : policy.dashboard_grants) {
         if (const auto* pattern = std::get_if<UrlPattern>(&grant.origin)) {
-            origins.push_back(origin_of(Url{.scheme = pattern->scheme, .host = pattern->host, .port = pattern->port}));
+            Url server;
+            server.scheme = pattern->scheme;
+            server.host = pattern->host;
+            server.port = pattern->port;
+            origins.push_back(origin_of(server));
         }
     }
     return origins;
@@ -104,7 +108,7 @@ std::chrono::milliseconds retry_delay(unsigned attempt) {
     return std::min(delay, kLongestRetryDelay);
 }
 
-std::optional<BrowserKeyAction> browser_key_action(const KeyPress& press) {
+std::optional<BrowserKeyAction> browser_key_action(const KeyChord& press) {
     if (press.alt) return std::nullopt;
     for (const auto& binding : kKeyBindings) {
         if (binding.key == press.key && binding.ctrl == press.ctrl &&

@@ -143,7 +143,7 @@ enum class BrowserKeyAction { reload, reload_bypassing_cache, zoom_in, zoom_out,
 
 // A key press: the key's name as the toolkit names it, in lower case
 // ("f5", "r", "plus", "kp_add"), and the modifiers held.
-struct KeyPress {
+struct KeyChord {
     std::string_view key;
     bool ctrl = false;
     bool shift = false;
@@ -151,7 +151,7 @@ struct KeyPress {
 };
 
 // The browser action of a key the page left unhandled; nullopt for others.
-std::optional<BrowserKeyAction> browser_key_action(const KeyPress& press);
+std::optional<BrowserKeyAction> browser_key_action(const KeyChord& press);
 
 // The zoom levels the keys step through, as browsers offer them.
 inline constexpr std::array kZoomLevels{0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
