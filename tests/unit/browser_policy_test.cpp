@@ -126,7 +126,7 @@ TEST(BrowserPolicy, FailuresTheNetworkCanMendAreRetriedOnAGrowingScheduleCappedA
 TEST(BrowserPolicy, BrowserKeys) {
     using A = BrowserKeyAction;
     struct Case {
-        KeyPress press;
+        KeyChord press;
         std::optional<A> action;
     };
     const Case cases[] = {
