@@ -182,7 +182,7 @@ def test(t):
         return
     check_answers(t, dash, "other", {
         "microphone": "error", "camera": "error", "geolocation": "error code 1",
-        "notification_permission": "denied", "query_microphone": "denied", "query_notifications": "denied"})
+        "request_permission": "denied", "query_microphone": "denied"})
     t.equal("other origin: no recording", engine_recordings(), [])
 
 

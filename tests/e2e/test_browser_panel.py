@@ -94,30 +94,38 @@ def check_popups(t, dash, prog):
     t.check("and opens no window", "popup" not in xwin.program_windows(prog.pid))
 
 
+def focus(panel):
+    """A click on the page gives the panel the keyboard (away from where the
+    pointer is: xdotool waits for a move that does not happen otherwise)."""
+    g = xwin.geometry(panel)
+    xwin.move_pointer(g.x + 10, g.y + 10)
+    xwin.click(g.x + g.width // 2, g.y + g.height // 2)
+
+
 def check_keys(t, dash, prog):
     panel = xwin.program_windows(prog.pid)["panel"]
-    xwin.activate(panel)
+    focus(panel)
     since = dash.mark()
-    xwin.key("F5", window=panel)
+    xwin.key("F5")
     t.check("F5 reloads the dashboard", dash.wait_report("start", since=since, timeout=15) is not None)
     t.check("its listeners come back", dash.wait_report("listening", since=since, timeout=20) is not None)
 
     since = dash.mark()
     dash.eval("""document.addEventListener("keydown", (e) => {
                    if (e.key === "F5") { e.preventDefault(); report("page-key", { key: e.key }); } }); true""")
-    xwin.activate(panel)
-    xwin.key("F5", window=panel)
+    focus(panel)
+    xwin.key("F5")
     t.check("the page sees the F5 it handles", dash.wait_report("page-key", since=since, timeout=10) is not None)
     time.sleep(2)
     t.check("and the dashboard does not reload", not dash.reports(since=since, client="dashboard", kind="start"))
 
     before = dash.eval("window.innerWidth").get("value")
-    xwin.activate(panel)
-    xwin.key("ctrl+plus", window=panel)
+    focus(panel)
+    xwin.key("ctrl+plus")
     after = xwin.wait_for(lambda: (lambda w: w if w and w < before else None)(dash.eval("window.innerWidth")
                                                                                  .get("value")), timeout=10)
     t.check("Ctrl+plus zooms in", after is not None, (before, after))
-    xwin.key("ctrl+0", window=panel)
+    xwin.key("ctrl+0")
     t.check("Ctrl+0 resets the zoom",
             xwin.wait_for(lambda: dash.eval("window.innerWidth").get("value") == before, timeout=10) is not None)
 

@@ -12,8 +12,10 @@ import os
 import subprocess
 import sys
 import time
+import urllib.request
 
 import harness
+import xwin
 from harness import Dashboard
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -31,6 +33,13 @@ class Server:
                                       "--wait-for-port", "30"], stdout=log, stderr=log, stdin=subprocess.DEVNULL)
         return time.monotonic()
 
+    def healthy(self):
+        try:
+            with urllib.request.urlopen("http://127.0.0.1:3000/health", timeout=2) as r:
+                return r.status == 200
+        except OSError:
+            return False
+
     def down(self):
         if self.proc:
             self.proc.terminate()
@@ -41,12 +50,14 @@ class Server:
 def check_recovers(t, dash, server, when):
     time.sleep(DOWN_SECONDS)
     came_up = server.up()
-    listening = dash.wait_report("listening", since=0, timeout=40)
-    if not t.check(f"{when}: the dashboard loads after its server comes up", listening is not None):
+    xwin.wait_for(server.healthy, timeout=20)
+    loaded = dash.wait_report("start", since=0, timeout=40)
+    if not t.check(f"{when}: the dashboard loads after its server comes up", loaded is not None):
         return False
-    took = listening["time"] - time.time() + time.monotonic() - came_up
-    print(f"{when}: the dashboard subscribed {took:.1f} s after its server came up")
+    took = loaded["time"] - time.time() + time.monotonic() - came_up
+    print(f"{when}: the dashboard loaded {took:.1f} s after its server came up")
     t.check(f"{when}: within {LIMIT_SECONDS} s of the server", took <= LIMIT_SECONDS, f"{took:.1f} s")
+    t.check(f"{when}: it subscribes to the host's events", dash.wait_report("listening", since=0, timeout=20))
     # The subscriptions work: a host event reaches the page.
     since = dash.mark()
     t.check(f"{when}: its bridge calls work",

@@ -36,7 +36,6 @@ struct Browser::Impl {
             act_on_browser_keys(view);
             show_web_notifications(view, notifications);
         }
-        if (label == kPopup) setup.pages.attach(label, view);
     }
 
     BrowserSetup setup;

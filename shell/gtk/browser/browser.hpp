@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "ixel/browser_policy.hpp"
-#include "web/pages.hpp"
 
 namespace ixel::gtk {
 
@@ -20,7 +19,6 @@ struct BrowserSetup {
     BrowserPolicy policy;
     std::string product_name;  // the sender of the desktop notifications
     std::string icon_name;     // their icon, from the icon theme
-    Pages& pages;              // pop-ups are handed to it as kPopup windows
     std::function<void()> bring_up_panel;  // a notification's activation
 };
 

@@ -50,6 +50,10 @@ public:
     // then windows close and resize without telling anyone.
     void set_window_event_handler(WindowEventHandler handler) { on_window_event_ = std::move(handler); }
 
+    // Told about every new window's view before its page loads.
+    using ViewWatcher = std::function<void(std::string_view label, WebKitWebView* view)>;
+    void set_view_watcher(ViewWatcher watcher) { watch_view_ = std::move(watcher); }
+
     // Creates one window from its settings and starts loading its page.
     // Returns an error text when the window cannot be created.
     std::optional<std::string> create_window(const WindowSettings& window);
@@ -138,6 +142,7 @@ private:
     GObjectPtr<WebKitWebContext> context_;
     Pages& pages_;
     WindowEventHandler on_window_event_;
+    ViewWatcher watch_view_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
     int exit_code_ = 0;
 };
