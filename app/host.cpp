@@ -48,6 +48,7 @@ Result<std::unique_ptr<Host>> Host::build(const AppContext& context) {
         },
         .on_tray_item = [&app](std::string_view id) { handle_menu_item(app, id, start_preview); },
         .on_show_shortcut = [&app] { toggle_panel(app); },
+        .on_notification_activated = [&app] { bring_up_panel(app); },
     });
     return std::unique_ptr<Host>(new Host(std::move(parts)));
 }

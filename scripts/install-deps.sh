@@ -17,12 +17,13 @@ build_packages=(
   libbrotli-dev brotli nlohmann-json3-dev libgtest-dev libgmock-dev
 )
 runtime_packages=(
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
 )
 test_packages=(
   xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils wmctrl imagemagick
   dbus dbus-x11 python3-dbus python3-gi gir1.2-webkit2-4.1 xdg-desktop-portal
   weston xwayland
+  pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix googletest wine64
   desktop-file-utils appstream lintian librsvg2-bin icnsutils

@@ -6,7 +6,7 @@
 namespace ixel {
 namespace {
 
-bool origin_rule_covers(const OriginRule& rule, const PageOrigin& origin, const std::optional<Url>& remote_url) {
+bool covers_parsed(const OriginRule& rule, const PageOrigin& origin, const std::optional<Url>& remote_url) {
     if (std::holds_alternative<LocalPages>(rule)) return origin.is_local();
     return !origin.is_local() && remote_url && matches(std::get<UrlPattern>(rule), *remote_url);
 }
@@ -24,6 +24,10 @@ bool is_local_page_url(std::string_view text) {
     const auto url = parse_url(text);
     return url && url->scheme == kLocalScheme && url->host == kLocalHost && !url->port && url->username.empty() &&
            url->password.empty();
+}
+
+bool origin_rule_covers(const OriginRule& rule, const PageOrigin& origin) {
+    return covers_parsed(rule, origin, origin.is_local() ? std::nullopt : parse_url(origin.url));
 }
 
 PageOrigin page_origin_of(std::string_view page_url) {
@@ -55,13 +59,13 @@ bool window_label_matches(std::string_view pattern, std::string_view label) {
 AccessDecision decide(const AccessTable& table, CallKind kind, std::string_view operation,
                       std::string_view window_label, const PageOrigin& origin) {
     if (kind == CallKind::host_command) {
-        return origin.is_local() ? AccessDecision::allowed : AccessDecision::refused;
+        return origin.is_local() && window_label != kPopup ? AccessDecision::allowed : AccessDecision::refused;
     }
     const auto entry = table.find(operation);
     if (entry == table.end()) return AccessDecision::refused;
     const std::optional<Url> remote_url = origin.is_local() ? std::nullopt : parse_url(origin.url);
     for (const auto& grant : entry->second) {
-        if (origin_rule_covers(grant.origin, origin, remote_url) && any_window_matches(grant.windows, window_label)) {
+        if (covers_parsed(grant.origin, origin, remote_url) && any_window_matches(grant.windows, window_label)) {
             return AccessDecision::allowed;
         }
     }

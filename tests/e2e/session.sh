@@ -23,6 +23,10 @@
 #   --compositor-shadows  start xcompmgr with the shadows it draws itself (-c)
 #   --no-dashboard     do not start the test dashboard server
 #   --dashboard-port P extra port for the dashboard server (repeatable, e.g. 3001)
+#   --dashboard-by-test  hold the dashboard ports but start no server: CMD
+#                      starts and stops it (a dashboard that comes up late)
+#   --sound            start a PulseAudio server whose default source is a
+#                      440 Hz sine ("mic"), and a null sink
 #
 # Environment given to CMD besides the usual ones:
 #   IXEL_E2E_DIR        the session's temporary directory
@@ -43,6 +47,8 @@ compositor=1
 compositor_args=()
 dashboard=1
 dashboard_ports=(3000)
+dashboard_server=1
+sound=0
 
 usage() { sed -n '2,/^set -uo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'; }
 
@@ -55,6 +61,8 @@ while [ $# -gt 0 ]; do
     --compositor-shadows) compositor_args=(-c); shift ;;
     --no-dashboard) dashboard=0; shift ;;
     --dashboard-port) dashboard_ports+=("$2"); shift 2 ;;
+    --dashboard-by-test) dashboard_server=0; shift ;;
+    --sound) sound=1; shift ;;
     -h|--help) usage; exit 0 ;;
     --) shift; break ;;
     -*) echo "session.sh: unknown option $1" >&2; exit 2 ;;
@@ -240,6 +248,8 @@ if [ "$dashboard" = 1 ]; then
     log "waiting for another session to release the dashboard ports"
     flock -w "${IXEL_E2E_PORT_WAIT:-300}" "$port_lock" || die "the dashboard ports stayed busy"
   fi
+fi
+if [ "$dashboard" = 1 ] && [ "$dashboard_server" = 1 ]; then
   port_args=()
   for p in "${dashboard_ports[@]}"; do port_args+=(--port "$p"); done
   start dashboard "$python" "$here/dashboard/server.py" "${port_args[@]}" \
@@ -251,6 +261,18 @@ if [ "$dashboard" = 1 ]; then
     [ "$SECONDS" -ge "$deadline" ] && die "timed out waiting for the dashboard server"
     sleep 0.1
   done
+fi
+
+# --- sound server ------------------------------------------------------------
+# A private PulseAudio server (its socket under the session's XDG_RUNTIME_DIR,
+# where clients look first) with a sine source as the microphone.
+if [ "$sound" = 1 ]; then
+  start pulseaudio pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+    -L module-native-protocol-unix -L "module-null-sink sink_name=speakers" \
+    -L "module-sine-source source_name=mic rate=48000 frequency=440"
+  wait_until 15 "PulseAudio" pactl info
+  pactl set-default-source mic >/dev/null || die "cannot make the sine source the default source"
+  pactl set-default-sink speakers >/dev/null || die "cannot make the null sink the default sink"
 fi
 
 # --- the command ------------------------------------------------------------

@@ -50,6 +50,10 @@ struct LocalPages {
 };
 using OriginRule = std::variant<LocalPages, UrlPattern>;
 
+// Whether `rule` admits a page of `origin`: the local pages, or a remote page
+// whose URL matches the pattern.
+bool origin_rule_covers(const OriginRule& rule, const PageOrigin& origin);
+
 struct AccessGrant {
     OriginRule origin;
     // Window-label patterns; '*' stands for any run of characters.
@@ -67,8 +71,8 @@ enum class CallKind {
 
 enum class AccessDecision { allowed, refused };
 
-// Host commands: allowed for local pages in any window, refused for remote
-// ones. Built-in operations: allowed when the operation's entry holds a grant
+// Host commands: allowed for local pages in any window but a pop-up, refused
+// for remote ones. Built-in operations: allowed when the operation's entry holds a grant
 // whose origin rule covers `origin` and whose windows match `window_label`.
 AccessDecision decide(const AccessTable& table, CallKind kind, std::string_view operation,
                       std::string_view window_label, const PageOrigin& origin);

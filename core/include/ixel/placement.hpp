@@ -45,4 +45,18 @@ Position place_panel(Position bubble, std::uint32_t bubble_height,
 // below the bubble's top; held inside the monitor like the panel.
 Position place_hud(Position bubble, const std::optional<Monitor>& monitor, double scale);
 
+// A pop-up's size when its page names none, logical pixels.
+inline constexpr Size kPopupDefaultSize{500, 600};
+
+struct Frame {
+    Position position;
+    Size size;
+    friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+// A pop-up over the panel: the size its page asked for (kPopupDefaultSize
+// when it named none), cut to the area; centred over the panel's frame; then
+// held inside the area. Every value in one unit (the caller's).
+Frame place_popup(std::optional<Size> requested, const Frame& panel, const Frame& area);
+
 }  // namespace ixel

@@ -10,7 +10,9 @@
 #include <optional>
 #include <utility>
 
+#include "browser/browser.hpp"
 #include "builtins/registry.hpp"
+#include "ixel/browser_policy.hpp"
 #include "desktop/autostart.hpp"
 #include "desktop/own_executable.hpp"
 #include "desktop/tray.hpp"
@@ -34,6 +36,7 @@ struct GtkHost::Parts {
     HostCallbacks callbacks;
     GObjectPtr<WebKitWebContext> web_context;
     std::unique_ptr<Bridge> bridge;
+    std::unique_ptr<Browser> browser;
     std::unique_ptr<GtkShell> shell;
     std::unique_ptr<GlobalShortcuts> shortcuts;
     std::optional<Autostart> autostart;
@@ -72,8 +75,17 @@ Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
     Parts& p = *parts;
     p.web_context = make_web_context(settings.package_name);
     p.bridge = std::make_unique<Bridge>(inputs.access);
+    auto policy = make_browser_policy(settings.dashboard_url);
+    if (!policy) return fail("the dashboard URL is not an http or https URL: ", settings.dashboard_url);
+    p.browser = std::make_unique<Browser>(
+        BrowserSetup{std::move(*policy), std::string(settings.product_name), std::string(settings.identifier),
+                     [&p] {
+                         if (p.callbacks.on_notification_activated) p.callbacks.on_notification_activated();
+                     }},
+        p.web_context.get());
     p.shell = std::make_unique<GtkShell>(settings, p.web_context.get(), *p.bridge);
     GtkShell& shell = *p.shell;
+    shell.set_view_watcher([&p](std::string_view label, WebKitWebView* view) { p.browser->watch(label, view); });
     register_asset_scheme(p.web_context.get(), inputs.assets,
                           [&shell](WebKitWebView* view) { return shell.creation_origin(view); });
 

@@ -39,6 +39,13 @@ struct BytesUnref {
 };
 using BytesPtr = std::unique_ptr<GBytes, BytesUnref>;
 
+// Whether the relay's message comes from a page that a window.open made.
+bool is_popup(JSCValue* message) {
+    if (!message || !jsc_value_is_object(message)) return false;
+    auto value = adopt(jsc_value_object_get_property(message, "popup"));
+    return !value || !jsc_value_is_boolean(value.get()) || jsc_value_to_boolean(value.get());
+}
+
 // A string property of the relay's message object.
 std::optional<std::string> string_property(JSCValue* object, const char* name) {
     if (!object || !jsc_value_is_object(object)) return std::nullopt;
@@ -123,7 +130,10 @@ struct Bridge::Impl {
 
     void handle(View& record, JSCValue* message, WebKitScriptMessageReply* reply) {
         // Copies: a command may change the bridge's state while it runs.
-        const std::string label = record.label;
+        // The engine gives a pop-up its opener's content manager, so its
+        // calls arrive here as the opener's; its relay marks them, and they
+        // are decided as a pop-up's.
+        const std::string label = is_popup(message) ? std::string(kPopup) : record.label;
         WebKitWebView* const view = record.view;
         const PageId page = record.page;
 

@@ -46,7 +46,8 @@
     }
     let answer;
     try {
-      answer = host.postMessage({ url: String(window.location.href), request: text });
+      // A pop-up shares its opener's message handler: it says it is one.
+      answer = host.postMessage({ url: String(window.location.href), popup: window.opener !== null, request: text });
     } catch (error) {
       reply(failure(text, 'the host bridge failed: ' + error));
       return;

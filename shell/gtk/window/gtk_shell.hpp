@@ -51,6 +51,10 @@ public:
     // then windows close and resize without telling anyone.
     void set_window_event_handler(WindowEventHandler handler) { on_window_event_ = std::move(handler); }
 
+    // Told about every new window's view before its page loads.
+    using ViewWatcher = std::function<void(std::string_view label, WebKitWebView* view)>;
+    void set_view_watcher(ViewWatcher watcher) { watch_view_ = std::move(watcher); }
+
     // Creates one window from its settings and starts loading its page;
     // fails when the window cannot be created.
     Result<void> create_window(const WindowSettings& window);
@@ -139,6 +143,7 @@ private:
     GObjectPtr<WebKitWebContext> context_;
     Pages& pages_;
     WindowEventHandler on_window_event_;
+    ViewWatcher watch_view_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
     int exit_code_ = 0;
 };

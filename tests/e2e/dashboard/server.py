@@ -29,6 +29,8 @@ import io
 import json
 import math
 import os
+import select
+import socket
 import struct
 import sys
 import threading
@@ -98,13 +100,18 @@ class Record:
             self.cond.notify_all()
             return action["id"]
 
-    def take_action(self, client, wait):
+    def take_action(self, client, wait, still_there=lambda: True):
+        """The next action for `client`; None when none came in time or the
+        page that asked went away meanwhile (a reload leaves its long poll
+        open here), so no action goes to a page that is gone."""
         deadline = time.monotonic() + wait
         with self.cond:
             queue = self.actions[client]
             while not queue and time.monotonic() < deadline:
-                self.cond.wait(deadline - time.monotonic())
-            return queue.popleft() if queue else None
+                self.cond.wait(min(0.5, deadline - time.monotonic()))
+                if not still_there():
+                    return None
+            return queue.popleft() if queue and still_there() else None
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -163,6 +170,14 @@ class Handler(BaseHTTPRequestHandler):
         with open(path, "rb") as f:
             self.send_body(HTTPStatus.OK, f.read(), kinds.get(ext, "application/octet-stream"))
 
+    def client_connected(self):
+        """False once the client has closed its end of the connection."""
+        try:
+            readable, _, _ = select.select([self.connection], [], [], 0)
+            return not readable or self.connection.recv(1, socket.MSG_PEEK) != b""
+        except OSError:
+            return False
+
     # --- routes -----------------------------------------------------------
     def do_HEAD(self):
         self.do_GET()
@@ -194,7 +209,7 @@ class Handler(BaseHTTPRequestHandler):
             return self.send_json({"reports": found, "next": next_seq})
         if path == "/next-action":
             action = self.record.take_action(params.get("client", "dashboard"),
-                                             self.wait_param(params))
+                                             self.wait_param(params), self.client_connected)
             if action is None:
                 self.send_response(HTTPStatus.NO_CONTENT)
                 self.send_header("Content-Length", "0")

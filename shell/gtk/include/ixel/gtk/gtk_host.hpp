@@ -42,6 +42,8 @@ struct HostCallbacks {
     std::function<void(std::string_view item_id)> on_tray_item;
     // The show shortcut was pressed: once per press, whichever way it came.
     std::function<void()> on_show_shortcut;
+    // The user activated one of the dashboard's desktop notifications.
+    std::function<void()> on_notification_activated;
 };
 
 // The show shortcut: the keys (GTK accelerator text, also shown in the

@@ -1,0 +1,163 @@
+#pragma once
+// The panel as the assistant's browser: what a page may have of the engine
+// that shows it. One rule decides every question: the dashboard's own pages
+// (the origin test that grants the dashboard its access rules), in the
+// panel's top frame, get what a browser gives an installed web app; every
+// other page (a page the panel navigated to, a pop-up, the program's own
+// pages) gets a prompt refusal. Nothing is ever left unanswered.
+//
+// The rule also fixes when a failed load is tried again, which keys act as
+// browser keys and how the zoom steps.
+#include <array>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ixel/access.hpp"
+
+namespace ixel {
+
+// What a page asks of its browser.
+enum class PageRequest {
+    microphone,
+    camera,
+    screen_capture,
+    device_labels,  // enumerateDevices with the devices' names
+    notifications,
+    geolocation,
+    pointer_lock,
+    clipboard_read,
+    media_key_system,
+    storage_access,
+    media_plugins,
+    other,  // whatever else the engine asks about
+};
+
+enum class BrowserAnswer { grant, refuse };
+
+// One kind of request: the name under which navigator.permissions knows it
+// (empty when it has none) and the dashboard's answer. Every other page is
+// refused everything.
+struct RequestRule {
+    PageRequest request;
+    std::string_view permission_name;
+    BrowserAnswer dashboard;
+};
+
+inline constexpr std::array kRequestRules{
+    RequestRule{PageRequest::microphone, "microphone", BrowserAnswer::grant},
+    RequestRule{PageRequest::device_labels, "", BrowserAnswer::grant},
+    RequestRule{PageRequest::notifications, "notifications", BrowserAnswer::grant},
+    RequestRule{PageRequest::camera, "camera", BrowserAnswer::refuse},
+    RequestRule{PageRequest::screen_capture, "display-capture", BrowserAnswer::refuse},
+    RequestRule{PageRequest::geolocation, "geolocation", BrowserAnswer::refuse},
+    RequestRule{PageRequest::pointer_lock, "pointer-lock", BrowserAnswer::refuse},
+    RequestRule{PageRequest::clipboard_read, "clipboard-read", BrowserAnswer::refuse},
+    RequestRule{PageRequest::media_key_system, "", BrowserAnswer::refuse},
+    RequestRule{PageRequest::storage_access, "storage-access", BrowserAnswer::refuse},
+    RequestRule{PageRequest::media_plugins, "", BrowserAnswer::refuse},
+    RequestRule{PageRequest::other, "", BrowserAnswer::refuse},
+};
+
+// The origins whose pages count as the dashboard: the remote grants of the
+// access rules.
+struct BrowserPolicy {
+    std::vector<AccessGrant> dashboard_grants;
+};
+
+// std::nullopt when `dashboard_url` is not an http or https URL.
+std::optional<BrowserPolicy> make_browser_policy(std::string_view dashboard_url);
+
+// Who asks: the window that holds the view and the URL of the view's top
+// frame (the engine's requests carry no origin of their own).
+struct Asker {
+    std::string_view window_label;
+    std::string_view top_frame_url;
+};
+
+// Whether the asker is the dashboard: the panel's top frame on one of the
+// dashboard's origins.
+bool is_dashboard(const BrowserPolicy& policy, const Asker& asker);
+
+// The answer to a request.
+BrowserAnswer answer(const BrowserPolicy& policy, const Asker& asker, PageRequest request);
+
+// The answer to the engine's permission-state query for `permission_name`
+// asked by a frame of `query_origin` ("scheme://host[:port]") in the
+// asker's view: what a request would get, and a refusal for a frame of
+// another origin than the top frame's and for names the table lacks.
+BrowserAnswer answer_query(const BrowserPolicy& policy, const Asker& asker, std::string_view permission_name,
+                           std::string_view query_origin);
+
+// Whether window.open opens a pop-up: only the dashboard, only during a user
+// gesture (browsers block the others).
+BrowserAnswer answer_popup(const BrowserPolicy& policy, const Asker& asker, bool user_gesture);
+
+// The origins given notification permission before any page runs, so that
+// Notification.permission reads as a request would be answered.
+std::vector<std::string> notification_origins(const BrowserPolicy& policy);
+
+// --- recovery ------------------------------------------------------------
+
+// Why a top-frame load failed.
+enum class LoadFailure {
+    connection_refused,
+    unreachable,
+    name_not_resolved,
+    timed_out,
+    certificate,
+    http_status,
+    cancelled,
+    other,
+};
+
+struct LoadFailureRule {
+    LoadFailure failure;
+    bool retried;
+};
+
+// Failures that a server coming up, or the network coming back, can mend are
+// tried again; a certificate error or an error status is the server's answer.
+inline constexpr std::array kLoadFailureRules{
+    LoadFailureRule{LoadFailure::connection_refused, true}, LoadFailureRule{LoadFailure::unreachable, true},
+    LoadFailureRule{LoadFailure::name_not_resolved, true},  LoadFailureRule{LoadFailure::timed_out, true},
+    LoadFailureRule{LoadFailure::certificate, false},       LoadFailureRule{LoadFailure::http_status, false},
+    LoadFailureRule{LoadFailure::cancelled, false},         LoadFailureRule{LoadFailure::other, false},
+};
+
+bool is_retried(LoadFailure failure);
+
+inline constexpr std::chrono::milliseconds kFirstRetryDelay{500};
+inline constexpr std::chrono::milliseconds kLongestRetryDelay{10'000};
+
+// The wait before retry number `attempt` (0 for the first): doubling from
+// kFirstRetryDelay, never over kLongestRetryDelay. A network monitor that
+// reports the network back cuts the wait short.
+std::chrono::milliseconds retry_delay(unsigned attempt);
+
+// --- browser keys ----------------------------------------------------------
+
+enum class BrowserKeyAction { reload, reload_bypassing_cache, zoom_in, zoom_out, zoom_reset };
+
+// A key press: the key's name as the toolkit names it, in lower case
+// ("f5", "r", "plus", "kp_add"), and the modifiers held.
+struct KeyChord {
+    std::string_view key;
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+};
+
+// The browser action of a key the page left unhandled; nullopt for others.
+std::optional<BrowserKeyAction> browser_key_action(const KeyChord& press);
+
+// The zoom levels the keys step through, as browsers offer them.
+inline constexpr std::array kZoomLevels{0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
+                                        1.25, 1.5,  1.75, 2.0, 2.5,  3.0, 4.0, 5.0};
+
+// The zoom after a zoom action from `current` (reload actions leave it).
+double zoom_after(BrowserKeyAction action, double current);
+
+}  // namespace ixel

@@ -1,0 +1,139 @@
+// What a page may have of its browser, when a failed load is tried again,
+// and the browser keys.
+#include "ixel/browser_policy.hpp"
+
+#include <algorithm>
+#include <variant>
+
+#include "ixel/url.hpp"
+
+namespace ixel {
+namespace {
+
+const RequestRule* rule_for(PageRequest request) {
+    const auto it = std::ranges::find(kRequestRules, request, &RequestRule::request);
+    return it == kRequestRules.end() ? nullptr : &*it;
+}
+
+const RequestRule* rule_named(std::string_view permission_name) {
+    if (permission_name.empty()) return nullptr;
+    const auto it = std::ranges::find(kRequestRules, permission_name, &RequestRule::permission_name);
+    return it == kRequestRules.end() ? nullptr : &*it;
+}
+
+// A key with its modifiers; `shift` empty: either.
+struct KeyBinding {
+    std::string_view key;
+    bool ctrl;
+    std::optional<bool> shift;
+    BrowserKeyAction action;
+};
+
+constexpr std::array kKeyBindings{
+    KeyBinding{"f5", false, false, BrowserKeyAction::reload},
+    KeyBinding{"f5", false, true, BrowserKeyAction::reload_bypassing_cache},
+    KeyBinding{"f5", true, false, BrowserKeyAction::reload_bypassing_cache},
+    KeyBinding{"r", true, false, BrowserKeyAction::reload},
+    KeyBinding{"r", true, true, BrowserKeyAction::reload_bypassing_cache},
+    // Ctrl+plus is Ctrl+Shift+equal on most layouts; Ctrl+equal zooms too.
+    KeyBinding{"plus", true, std::nullopt, BrowserKeyAction::zoom_in},
+    KeyBinding{"equal", true, std::nullopt, BrowserKeyAction::zoom_in},
+    KeyBinding{"kp_add", true, std::nullopt, BrowserKeyAction::zoom_in},
+    KeyBinding{"minus", true, std::nullopt, BrowserKeyAction::zoom_out},
+    KeyBinding{"kp_subtract", true, std::nullopt, BrowserKeyAction::zoom_out},
+    KeyBinding{"0", true, std::nullopt, BrowserKeyAction::zoom_reset},
+    KeyBinding{"kp_0", true, std::nullopt, BrowserKeyAction::zoom_reset},
+};
+
+}  // namespace
+
+std::optional<BrowserPolicy> make_browser_policy(std::string_view dashboard_url) {
+    auto grants = program_grants(dashboard_url);
+    if (!grants) return std::nullopt;
+    // The program's own pages are covered by the access rules but are not
+    // the dashboard.
+    std::erase_if(*grants, [](const AccessGrant& grant) { return std::holds_alternative<LocalPages>(grant.origin); });
+    return BrowserPolicy{std::move(*grants)};
+}
+
+bool is_dashboard(const BrowserPolicy& policy, const Asker& asker) {
+    if (asker.window_label != kPanel) return false;
+    const PageOrigin origin = page_origin_of(asker.top_frame_url);
+    if (origin.is_local()) return false;
+    return std::ranges::any_of(policy.dashboard_grants,
+                               [&](const AccessGrant& grant) { return origin_rule_covers(grant.origin, origin); });
+}
+
+BrowserAnswer answer(const BrowserPolicy& policy, const Asker& asker, PageRequest request) {
+    const RequestRule* rule = rule_for(request);
+    if (!rule || !is_dashboard(policy, asker)) return BrowserAnswer::refuse;
+    return rule->dashboard;
+}
+
+BrowserAnswer answer_query(const BrowserPolicy& policy, const Asker& asker, std::string_view permission_name,
+                           std::string_view query_origin) {
+    const RequestRule* rule = rule_named(permission_name);
+    const auto top = parse_url(asker.top_frame_url);
+    if (!rule || !top || origin_of(*top) != query_origin) return BrowserAnswer::refuse;
+    return answer(policy, asker, rule->request);
+}
+
+BrowserAnswer answer_popup(const BrowserPolicy& policy, const Asker& asker, bool user_gesture) {
+    return user_gesture && is_dashboard(policy, asker) ? BrowserAnswer::grant : BrowserAnswer::refuse;
+}
+
+std::vector<std::string> notification_origins(const BrowserPolicy& policy) {
+    std::vector<std::string> origins;
+    if (rule_for(PageRequest::notifications)->dashboard != BrowserAnswer::grant) return origins;
+    for (const auto& grant : policy.dashboard_grants) {
+        if (const auto* pattern = std::get_if<UrlPattern>(&grant.origin)) {
+            Url server;
+            server.scheme = pattern->scheme;
+            server.host = pattern->host;
+            server.port = pattern->port;
+            origins.push_back(origin_of(server));
+        }
+    }
+    return origins;
+}
+
+bool is_retried(LoadFailure failure) {
+    const auto it = std::ranges::find(kLoadFailureRules, failure, &LoadFailureRule::failure);
+    return it != kLoadFailureRules.end() && it->retried;
+}
+
+std::chrono::milliseconds retry_delay(unsigned attempt) {
+    auto delay = kFirstRetryDelay;
+    for (unsigned i = 0; i < attempt && delay < kLongestRetryDelay; ++i) delay *= 2;
+    return std::min(delay, kLongestRetryDelay);
+}
+
+std::optional<BrowserKeyAction> browser_key_action(const KeyChord& press) {
+    if (press.alt) return std::nullopt;
+    for (const auto& binding : kKeyBindings) {
+        if (binding.key == press.key && binding.ctrl == press.ctrl &&
+            (!binding.shift || *binding.shift == press.shift)) {
+            return binding.action;
+        }
+    }
+    return std::nullopt;
+}
+
+double zoom_after(BrowserKeyAction action, double current) {
+    switch (action) {
+        case BrowserKeyAction::zoom_in: {
+            const auto it = std::ranges::upper_bound(kZoomLevels, current + 0.001);
+            return it == kZoomLevels.end() ? kZoomLevels.back() : *it;
+        }
+        case BrowserKeyAction::zoom_out: {
+            const auto it = std::ranges::lower_bound(kZoomLevels, current - 0.001);
+            return it == kZoomLevels.begin() ? kZoomLevels.front() : *std::prev(it);
+        }
+        case BrowserKeyAction::zoom_reset:
+            return 1.0;
+        default:
+            return current;
+    }
+}
+
+}  // namespace ixel

@@ -1,0 +1,149 @@
+#!/usr/bin/python3
+"""The panel as a browser window: the dashboard's notifications reach the
+desktop's notification service under the program's name and icon, and
+activating one brings the panel up; a click in the panel opens the
+dashboard's sign-in pop-up (its requested size, over the panel, with a title
+bar), whose postMessage reaches the dashboard, whose bridge calls are
+refused and which window.close() closes; window.open without a gesture is
+blocked; F5 reloads the dashboard (its listeners come back), a key the page
+cancels stays the page's, and Ctrl+plus zooms."""
+
+import time
+
+import harness
+import notifications
+import xwin
+from harness import Dashboard
+
+PRODUCT = "Ixel"
+ICON = "com.velmor.ixel.desktop"
+POPUP_URL = "/dashboard?client=popup&listen=none&autoplay=0"
+
+
+def panel_shown(pid):
+    wid = xwin.program_windows(pid).get("panel")
+    return wid is not None and xwin.is_viewable(wid)
+
+
+def check_notifications(t, dash, prog, record):
+    since = dash.mark()
+    shown = dash.eval("""(() => { const n = new Notification("Reminder", { body: "Tea is ready" });
+                                  n.onclick = () => report("notification-click", {});
+                                  return Notification.permission; })()""")
+    t.equal("the dashboard may notify", shown.get("value"), "granted")
+    entry = notifications.wait_notification(record, lambda e: e["summary"] == "Reminder")
+    if not t.check("the notification reaches the desktop's service", entry is not None,
+                   notifications.recorded(record)):
+        return
+    t.equal("its body", entry["body"], "Tea is ready")
+    t.equal("under the program's name", entry["app_name"], PRODUCT)
+    t.equal("with the program's icon", entry["app_icon"], ICON)
+    t.check("the panel is hidden before the click", not panel_shown(prog.pid))
+    notifications.activate(entry["id"])
+    t.check("activating it brings the panel up",
+            xwin.wait_for(lambda: panel_shown(prog.pid), timeout=10) is not None)
+    t.check("the page hears the click",
+            dash.wait_report("notification-click", since=since, timeout=10) is not None)
+
+
+def check_popups(t, dash, prog):
+    panel = xwin.program_windows(prog.pid)["panel"]
+    since = dash.mark()
+    dash.eval(f"""window.addEventListener("message", (e) => report("message", {{ data: e.data }}));
+                 document.addEventListener("click", () => {{
+                   const w = window.open("{POPUP_URL}", "signin", "width=480,height=560");
+                   report("opened", {{ opened: w !== null }});
+                 }}, {{ once: true }}); true""")
+    g = xwin.geometry(panel)
+    xwin.click(g.x + g.width // 2, g.y + g.height - 40)
+    opened = dash.wait_report("opened", since=since, timeout=10)
+    t.check("a click in the panel opens the pop-up", opened is not None and opened["opened"], opened)
+    popup = xwin.wait_for_role("popup", timeout=15, pid_=prog.pid)
+    if not t.check("the pop-up window appears", popup is not None and xwin.wait_viewable(popup)):
+        return
+    if not t.check("its page loads", dash.wait_report("start", client="popup", since=since, timeout=20)):
+        return
+    pg = xwin.geometry(popup)
+    t.equal("it has the size its page asked for", (pg.width, pg.height), (480, 560))
+    extents = xwin.frame_extents(popup)
+    t.check("it has a title bar", extents is not None and extents[2] > 0, extents)
+    pc, cc = (g.x + g.width / 2, g.y + g.height / 2), (pg.x + pg.width / 2, pg.y + pg.height / 2)
+    t.check("it lies over the panel", abs(pc[0] - cc[0]) < 40 and abs(pc[1] - cc[1]) < 60, (g, pg))
+    t.check("it shares the dashboard's session",
+            dash.eval("window.opener !== null", client="popup").get("value") is True)
+
+    dash.eval("window.opener.postMessage({ hello: 'from the pop-up' }, '*'); true", client="popup")
+    message = dash.wait_report("message", since=since, timeout=10)
+    t.check("its postMessage reaches the dashboard", message is not None and message["data"] ==
+            {"hello": "from the pop-up"}, message)
+
+    for op, fields in (("invoke", {"command": "toggle_panel_cmd"}),
+                       ("call", {"operation": "window.hide", "args": {"label": "panel"}}),
+                       ("listen", {"event": "ixel-state"})):
+        result = dash.act(op, client="popup", **fields)
+        t.check(f"its bridge call {op} is refused", not result["ok"] and "not allowed" in result.get("error", ""),
+                result)
+    t.check("the panel stayed up", panel_shown(prog.pid))
+
+    dash.eval("setTimeout(() => window.close(), 0); true", client="popup")
+    t.check("window.close() closes it", xwin.wait_for(lambda: xwin.geometry(popup) is None, timeout=10) is not None)
+
+    blocked = dash.eval(f"window.open('{POPUP_URL}&blocked=1') === null")
+    t.check("window.open without a gesture is blocked", blocked.get("value") is True, blocked)
+    time.sleep(1)
+    t.check("and opens no window", "popup" not in xwin.program_windows(prog.pid))
+
+
+def focus(panel):
+    """A click on the page gives the panel the keyboard (away from where the
+    pointer is: xdotool waits for a move that does not happen otherwise)."""
+    g = xwin.geometry(panel)
+    xwin.move_pointer(g.x + 10, g.y + 10)
+    xwin.click(g.x + g.width // 2, g.y + g.height // 2)
+
+
+def check_keys(t, dash, prog):
+    panel = xwin.program_windows(prog.pid)["panel"]
+    focus(panel)
+    since = dash.mark()
+    xwin.key("F5")
+    t.check("F5 reloads the dashboard", dash.wait_report("start", since=since, timeout=15) is not None)
+    t.check("its listeners come back", dash.wait_report("listening", since=since, timeout=20) is not None)
+
+    since = dash.mark()
+    dash.eval("""document.addEventListener("keydown", (e) => {
+                   if (e.key === "F5") { e.preventDefault(); report("page-key", { key: e.key }); } }); true""")
+    focus(panel)
+    xwin.key("F5")
+    t.check("the page sees the F5 it handles", dash.wait_report("page-key", since=since, timeout=10) is not None)
+    time.sleep(2)
+    t.check("and the dashboard does not reload", not dash.reports(since=since, client="dashboard", kind="start"))
+
+    before = dash.eval("window.innerWidth").get("value")
+    focus(panel)
+    xwin.key("ctrl+plus")
+    after = xwin.wait_for(lambda: (lambda w: w if w and w < before else None)(dash.eval("window.innerWidth")
+                                                                                 .get("value")), timeout=10)
+    t.check("Ctrl+plus zooms in", after is not None, (before, after))
+    xwin.key("ctrl+0")
+    t.check("Ctrl+0 resets the zoom",
+            xwin.wait_for(lambda: dash.eval("window.innerWidth").get("value") == before, timeout=10) is not None)
+
+
+def test(t):
+    harness.require_test_dashboard()
+    record = notifications.start_service()
+    dash = Dashboard()
+    prog, bubble = harness.start_with_bubble(t)
+    if not bubble or not harness.dashboard_listens(t, dash, 0):
+        return
+    check_notifications(t, dash, prog, record)
+    if not panel_shown(prog.pid):
+        dash.act("call", operation="window.show", args={"label": "panel"})
+        xwin.wait_for(lambda: panel_shown(prog.pid), timeout=10)
+    check_popups(t, dash, prog)
+    check_keys(t, dash, prog)
+
+
+if __name__ == "__main__":
+    harness.run(test)

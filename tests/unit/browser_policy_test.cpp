@@ -1,0 +1,221 @@
+// The panel's browser rule: who gets what of the engine, pop-ups, the retry
+// schedule of a failed load, the browser keys and the pop-up's placement.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "ixel/access.hpp"
+#include "ixel/browser_policy.hpp"
+#include "ixel/download_name.hpp"
+#include "ixel/placement.hpp"
+
+namespace ixel {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kGrant = BrowserAnswer::grant;
+constexpr auto kRefuse = BrowserAnswer::refuse;
+
+const BrowserPolicy& policy() {
+    static const BrowserPolicy p = *make_browser_policy("https://ixel.example/dashboard");
+    return p;
+}
+
+struct AskerCase {
+    std::string_view window;
+    std::string_view url;
+    bool dashboard;
+};
+
+// The dashboard is the panel's top frame on an origin the access rules grant
+// to remote pages; nothing else is.
+constexpr AskerCase kAskers[] = {
+    {kPanel, "https://ixel.example/dashboard", true},
+    {kPanel, "https://ixel.example/other/page?x=1#y", true},
+    {kPanel, "http://127.0.0.1:3000/dashboard", true},
+    {kPanel, "http://localhost:3000/", true},
+    {kPanel, "http://ixel.example/dashboard", false},   // the service only over https
+    {kPanel, "https://ixel.example:8443/", false},      // another port
+    {kPanel, "https://elsewhere.example/", false},      // a page the panel navigated to
+    {kPanel, "http://127.0.0.1:3001/", false},
+    {kPanel, "ixel://localhost/bubble.html", false},    // the program's own pages
+    {kPanel, "about:blank", false},
+    {kPanel, "", false},
+    {kPopup, "https://ixel.example/dashboard", false},  // a pop-up has no rights of its own
+    {kBubble, "https://ixel.example/dashboard", false},
+    {kHud, "ixel://localhost/hud.html", false},
+};
+
+TEST(BrowserPolicy, EveryRequestOfEveryAskerFollowsTheDashboardColumnOrIsRefused) {
+    for (const auto& c : kAskers) {
+        const Asker asker{c.window, c.url};
+        EXPECT_EQ(is_dashboard(policy(), asker), c.dashboard) << c.window << " " << c.url;
+        for (const auto& rule : kRequestRules) {
+            EXPECT_EQ(answer(policy(), asker, rule.request), c.dashboard ? rule.dashboard : kRefuse)
+                << c.window << " " << c.url << " request " << static_cast<int>(rule.request);
+        }
+    }
+}
+
+TEST(BrowserPolicy, TheDashboardGetsMicrophoneLabelsAndNotificationsOnly) {
+    const Asker dashboard{kPanel, "https://ixel.example/dashboard"};
+    for (const auto& rule : kRequestRules) {
+        const bool granted = rule.request == PageRequest::microphone || rule.request == PageRequest::device_labels ||
+                             rule.request == PageRequest::notifications;
+        EXPECT_EQ(answer(policy(), dashboard, rule.request), granted ? kGrant : kRefuse)
+            << static_cast<int>(rule.request);
+    }
+}
+
+TEST(BrowserPolicy, PermissionQueriesAgreeWithRequestsForTheTopFrameOnly) {
+    struct Case {
+        std::string_view window, url, name, origin;
+        BrowserAnswer expected;
+    };
+    const Case cases[] = {
+        {kPanel, "https://ixel.example/dashboard", "microphone", "https://ixel.example", kGrant},
+        {kPanel, "https://ixel.example/dashboard", "notifications", "https://ixel.example", kGrant},
+        {kPanel, "https://ixel.example/dashboard", "camera", "https://ixel.example", kRefuse},
+        {kPanel, "https://ixel.example/dashboard", "geolocation", "https://ixel.example", kRefuse},
+        {kPanel, "https://ixel.example/dashboard", "screen-wake-lock", "https://ixel.example", kRefuse},
+        {kPanel, "https://ixel.example/dashboard", "", "https://ixel.example", kRefuse},
+        // An iframe of another origin inside the dashboard.
+        {kPanel, "https://ixel.example/dashboard", "microphone", "https://ads.example", kRefuse},
+        {kPanel, "http://127.0.0.1:3000/dashboard", "microphone", "http://127.0.0.1:3000", kGrant},
+        {kPanel, "https://elsewhere.example/", "microphone", "https://elsewhere.example", kRefuse},
+        {kPopup, "https://ixel.example/signin", "notifications", "https://ixel.example", kRefuse},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(answer_query(policy(), {c.window, c.url}, c.name, c.origin), c.expected)
+            << c.window << " " << c.url << " " << c.name << " " << c.origin;
+    }
+}
+
+TEST(BrowserPolicy, PopUpsOpenOnlyFromTheDashboardDuringAGesture) {
+    for (const auto& c : kAskers) {
+        EXPECT_EQ(answer_popup(policy(), {c.window, c.url}, true), c.dashboard ? kGrant : kRefuse) << c.url;
+        EXPECT_EQ(answer_popup(policy(), {c.window, c.url}, false), kRefuse) << c.url;
+    }
+}
+
+TEST(BrowserPolicy, NotificationsArePermittedAtStartToTheDashboardOrigins) {
+    EXPECT_EQ(notification_origins(policy()),
+              (std::vector<std::string>{"http://127.0.0.1:3000", "http://localhost:3000", "https://ixel.example"}));
+    EXPECT_FALSE(make_browser_policy("ixel://localhost/x").has_value());
+    EXPECT_FALSE(make_browser_policy("not a url").has_value());
+}
+
+TEST(BrowserPolicy, FailuresTheNetworkCanMendAreRetriedOnAGrowingScheduleCappedAtTenSeconds) {
+    EXPECT_TRUE(is_retried(LoadFailure::connection_refused));
+    EXPECT_TRUE(is_retried(LoadFailure::unreachable));
+    EXPECT_TRUE(is_retried(LoadFailure::name_not_resolved));
+    EXPECT_TRUE(is_retried(LoadFailure::timed_out));
+    EXPECT_FALSE(is_retried(LoadFailure::certificate));
+    EXPECT_FALSE(is_retried(LoadFailure::http_status));
+    EXPECT_FALSE(is_retried(LoadFailure::cancelled));
+    EXPECT_FALSE(is_retried(LoadFailure::other));
+
+    const std::chrono::milliseconds expected[] = {500ms, 1s, 2s, 4s, 8s, 10s, 10s, 10s};
+    for (unsigned attempt = 0; attempt < std::size(expected); ++attempt) {
+        EXPECT_EQ(retry_delay(attempt), expected[attempt]) << attempt;
+    }
+    EXPECT_EQ(retry_delay(4'000'000'000u), 10s);
+}
+
+TEST(BrowserPolicy, BrowserKeys) {
+    using A = BrowserKeyAction;
+    struct Case {
+        KeyChord press;
+        std::optional<A> action;
+    };
+    const Case cases[] = {
+        {{"f5"}, A::reload},
+        {{"f5", false, true}, A::reload_bypassing_cache},
+        {{"f5", true}, A::reload_bypassing_cache},
+        {{"r", true}, A::reload},
+        {{"r", true, true}, A::reload_bypassing_cache},
+        {{"r"}, std::nullopt},  // typing
+        {{"r", true, false, true}, std::nullopt},
+        {{"plus", true, true}, A::zoom_in},
+        {{"equal", true}, A::zoom_in},
+        {{"kp_add", true}, A::zoom_in},
+        {{"plus"}, std::nullopt},
+        {{"minus", true}, A::zoom_out},
+        {{"kp_subtract", true}, A::zoom_out},
+        {{"0", true}, A::zoom_reset},
+        {{"0"}, std::nullopt},
+        {{"j", true, true}, std::nullopt},  // the program's own shortcut
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(browser_key_action(c.press), c.action)
+            << c.press.key << " ctrl " << c.press.ctrl << " shift " << c.press.shift << " alt " << c.press.alt;
+    }
+}
+
+TEST(BrowserPolicy, ZoomStepsThroughTheLevelsAndStopsAtTheEnds) {
+    using A = BrowserKeyAction;
+    EXPECT_DOUBLE_EQ(zoom_after(A::zoom_in, 1.0), 1.1);
+    EXPECT_DOUBLE_EQ(zoom_after(A::zoom_out, 1.0), 0.9);
+    EXPECT_DOUBLE_EQ(zoom_after(A::zoom_in, 1.05), 1.1);
+    EXPECT_DOUBLE_EQ(zoom_after(A::zoom_out, 1.05), 1.0);
+    EXPECT_DOUBLE_EQ(zoom_after(A::zoom_in, 5.0), 5.0);
+    EXPECT_DOUBLE_EQ(zoom_after(A::zoom_out, 0.25), 0.25);
+    EXPECT_DOUBLE_EQ(zoom_after(A::zoom_reset, 2.5), 1.0);
+    EXPECT_DOUBLE_EQ(zoom_after(A::reload, 2.5), 2.5);
+}
+
+TEST(PopupPlacement, RequestedSizeWithinTheAreaCentredOverThePanel) {
+    const Frame panel{{1400, 300}, {420, 700}};
+    const Frame area{{0, 0}, {1920, 1050}};
+    struct Case {
+        std::optional<Size> requested;
+        Frame expected;
+    };
+    const Case cases[] = {
+        {Size{400, 500}, {{1410, 400}, {400, 500}}},
+        {std::nullopt, {{1360, 350}, {500, 600}}},
+        {Size{0, 0}, {{1360, 350}, {500, 600}}},
+        {Size{600, 400}, {{1310, 450}, {600, 400}}},    // wider than the panel: centred over it
+        {Size{1000, 600}, {{920, 350}, {1000, 600}}},   // would leave the right edge: held inside
+        {Size{5000, 5000}, {{0, 0}, {1920, 1050}}},     // larger than the area: cut to it
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(place_popup(c.requested, panel, area), c.expected)
+            << (c.requested ? c.requested->width : 0) << "x" << (c.requested ? c.requested->height : 0);
+    }
+}
+
+TEST(PopupAccess, APopUpHasNoRightsOverTheHostWhateverItLoads) {
+    EXPECT_EQ(decide(AccessTable{}, CallKind::host_command, "toggle_panel_cmd", kPopup, PageOrigin::local()),
+              AccessDecision::refused);
+    EXPECT_EQ(decide(AccessTable{}, CallKind::host_command, "toggle_panel_cmd", kPanel, PageOrigin::local()),
+              AccessDecision::allowed);
+}
+
+TEST(DownloadName, NeverOverwritesAndKeepsTheExtension) {
+    struct Case {
+        std::string_view suggested;
+        std::set<std::string> existing;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"report.pdf", {}, "report.pdf"},
+        {"report.pdf", {"report.pdf"}, "report (1).pdf"},
+        {"report.pdf", {"report.pdf", "report (1).pdf"}, "report (2).pdf"},
+        {"archive.tar.gz", {"archive.tar.gz"}, "archive.tar (1).gz"},
+        {"README", {"README"}, "README (1)"},
+        {".bashrc", {".bashrc"}, ".bashrc (1)"},
+        {"../../etc/passwd", {}, ".._.._etc_passwd"},
+        {"", {}, "download"},
+        {"..", {"download"}, "download (1)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(unused_file_name(c.suggested, [&](const std::string& name) { return c.existing.contains(name); }),
+                  c.expected)
+            << c.suggested;
+    }
+}
+
+}  // namespace
+}  // namespace ixel
