@@ -40,6 +40,7 @@ def main():
             return 2
 
     import test_bubble  # noqa: F401  (registers its tests)
+    import test_calm  # noqa: F401
     import test_hud  # noqa: F401
     import test_pictures  # noqa: F401
 
