@@ -3,8 +3,9 @@
 // program's own page origin finds one of them.
 //
 // Each entry holds one file below the page folder, keyed by its path with a
-// leading "/" ("/bubble.html"), its bytes stored as one Brotli stream. The
-// table is made at build time (tools/assetgen) and never changes at run time.
+// leading "/" ("/bubble.html"), its bytes stored as one Brotli stream, and the
+// length those bytes expand to. The table is made at build time
+// (tools/assetgen) and never changes at run time.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,7 @@ namespace ixel {
 struct AssetEntry {
     std::string_view path;
     std::span<const std::uint8_t> brotli;
+    std::uint64_t size = 0;  // bytes of the expanded file
 };
 
 using AssetTable = std::span<const AssetEntry>;
