@@ -1,21 +1,20 @@
 #pragma once
-// Assembles the application: the GTK shell and its windows, the host bridge,
-// the desktop facilities and the handlers of the core, in start-up order.
+// Assembles the application: the core's handlers over the GTK desktop, in
+// start-up order.
 #include <memory>
 
 #include "app_context.hpp"
+#include "ixel/result.hpp"
 
 namespace ixel {
 
-class Host;
-
-// Initialises the shell and the facilities (the global shortcut registry,
-// start at log-in) and connects the application's handlers; reports "error
-// while running Ixel desktop" and aborts when that fails. No window exists yet.
-std::unique_ptr<Host> build_host(const AppContext& context);
-
 class Host {
 public:
+    // Starts the desktop (display, web engine, page bridge, shortcut
+    // facility) and connects the application's handlers. No window exists
+    // yet. An Error when the desktop cannot start.
+    static Result<std::unique_ptr<Host>> build(const AppContext& context);
+
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
@@ -26,7 +25,6 @@ public:
     int run();
 
 private:
-    friend std::unique_ptr<Host> build_host(const AppContext& context);
     struct Parts;
     explicit Host(std::unique_ptr<Parts> parts);
     std::unique_ptr<Parts> parts_;

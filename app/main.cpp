@@ -1,8 +1,5 @@
 // Entry point: prepares the web engine, builds the application from the
 // compiled-in settings and runs the GTK main loop until the tray's quit.
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +33,9 @@ int main() {
 
     const ixel::AppContext context = ixel::build_context_on_large_stack();
 
-    auto host = ixel::build_host(context);  // reports and aborts on failure
-    const int code = host->run();         // creates the windows, runs setup, then the loop
+    auto host = ixel::Host::build(context);
+    if (!host) ixel::fatal("error while running Ixel desktop: ", host.error().message);
+    const int code = (*host)->run();  // creates the windows, runs setup, then the loop
     // Detached preview threads may still run: end without tearing the host down.
     std::fflush(nullptr);
     std::_Exit(code);

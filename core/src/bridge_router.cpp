@@ -12,8 +12,8 @@ namespace {
 
 using nlohmann::json;
 
-std::string reply_to(RequestId id, const CallOutcome& outcome) {
-    return outcome.ok ? encode_success(id, outcome.value) : encode_failure(id, outcome.error);
+std::string reply_to(RequestId id, const CallReply& reply) {
+    return reply ? encode_success(id, *reply) : encode_failure(id, reply.error().message);
 }
 
 bool allowed(const AccessTable& table, const BridgeCaller& caller, CallKind kind, std::string_view operation) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 #include <type_traits>
-#include <variant>
 
 #include "ixel/hud_window.hpp"
 #include "ixel/open_url.hpp"
@@ -13,50 +12,36 @@
 
 namespace ixel {
 
-CommandReply CommandReply::success(nlohmann::json value) {
-    CommandReply reply;
-    reply.value = std::move(value);
-    return reply;
-}
-
-CommandReply CommandReply::unknown_command(std::string_view command) {
-    CommandReply reply;
-    reply.outcome = Outcome::unknown_command;
-    reply.error = "unknown command: " + std::string(command);
-    return reply;
-}
-
-CommandReply CommandReply::invalid_argument(std::string_view argument, std::string_view command,
-                                            std::string_view problem) {
-    CommandReply reply;
-    reply.outcome = Outcome::invalid_argument;
-    reply.error = "invalid argument '" + std::string(argument) + "' for command '" + std::string(command) +
-                  "': " + std::string(problem);
-    return reply;
-}
-
 namespace {
+
+// No command rejects a call of its own making: rejections are only for
+// unknown names and bad arguments, with these texts.
+Error unknown_command(std::string_view command) { return fail("unknown command: ", command); }
+
+Error invalid_argument(std::string_view argument, std::string_view command, std::string_view problem) {
+    return fail("invalid argument '", argument, "' for command '", command, "': ", problem);
+}
 
 // Reads one named argument of the expected JSON type, or says why not.
 template <typename T>
-std::variant<T, CommandReply> read_argument(const nlohmann::json& args, std::string_view command,
+Result<T> read_argument(const nlohmann::json& args, std::string_view command,
                                             std::string_view name) {
     constexpr bool is_bool = std::is_same_v<T, bool>;
     constexpr std::string_view expected = is_bool ? "expected a boolean" : "expected a string";
     const auto found = args.is_object() ? args.find(name) : args.end();
     if (found == args.end()) {
-        return CommandReply::invalid_argument(name, command, std::string("missing, ") + std::string(expected));
+        return invalid_argument(name, command, std::string("missing, ") + std::string(expected));
     }
     const bool right_type = is_bool ? found->is_boolean() : found->is_string();
-    if (!right_type) return CommandReply::invalid_argument(name, command, expected);
+    if (!right_type) return invalid_argument(name, command, expected);
     return found->template get<T>();
 }
 
 // A command that takes no argument: runs `step` and replies null.
 template <void (*step)(App&)>
-CommandReply without_argument(App& app, std::string_view, const nlohmann::json&) {
+CallReply without_argument(App& app, std::string_view, const nlohmann::json&) {
     step(app);
-    return CommandReply::success(nullptr);
+    return nullptr;
 }
 
 // An argument's name as a template argument.
@@ -71,17 +56,17 @@ struct ArgumentName {
 // and replies null, or rejects the call when the argument is missing or of
 // another type.
 template <typename T, auto step, ArgumentName key>
-CommandReply with_argument(App& app, std::string_view command, const nlohmann::json& args) {
+CallReply with_argument(App& app, std::string_view command, const nlohmann::json& args) {
     auto value = read_argument<T>(args, command, key.view());
-    if (auto* rejected = std::get_if<CommandReply>(&value)) return std::move(*rejected);
-    step(app, std::get<T>(value));
-    return CommandReply::success(nullptr);
+    if (!value) return std::move(value).error();
+    step(app, *value);
+    return nullptr;
 }
 
 // One host command: its name and what it does.
 struct HostCommand {
     std::string_view name;
-    CommandReply (*run)(App& app, std::string_view name, const nlohmann::json& args);
+    CallReply (*run)(App& app, std::string_view name, const nlohmann::json& args);
 };
 
 using Json = const nlohmann::json&;
@@ -92,7 +77,7 @@ constexpr HostCommand kCommands[] = {
     {"open_external", with_argument<std::string, open_external, "url">},
     {"restore_panel", without_argument<restore_panel>},
     {"minimize_panel", without_argument<minimize_panel>},
-    {"is_panel_hidden", [](App& app, std::string_view, Json) { return CommandReply::success(is_panel_hidden(app)); }},
+    {"is_panel_hidden", [](App& app, std::string_view, Json) { return CallReply(is_panel_hidden(app)); }},
     {"toggle_panel_cmd", without_argument<toggle_panel>},
     {"set_ixel_state_cmd", with_argument<std::string, set_ixel_state, "state">},
     {"notify_authenticated", without_argument<report_sign_in>},
@@ -106,10 +91,10 @@ std::vector<std::string_view> command_names() {
     return names;
 }
 
-CommandReply handle_command(App& app, std::string_view name, const nlohmann::json& args) {
+CallReply handle_command(App& app, std::string_view name, const nlohmann::json& args) {
     const auto* command = std::find_if(std::begin(kCommands), std::end(kCommands),
                                        [name](const HostCommand& entry) { return entry.name == name; });
-    if (command == std::end(kCommands)) return CommandReply::unknown_command(name);
+    if (command == std::end(kCommands)) return unknown_command(name);
     return command->run(app, name, args);
 }
 

@@ -100,11 +100,11 @@ void route_as_each_caller(std::string_view text, ixel::EventHub& hub) {
         bool ran = false;
         const ixel::CommandRunner commands = [&ran](std::string_view, const nlohmann::json&) {
             ran = true;
-            return ixel::CallOutcome{true, nullptr, {}};
+            return nlohmann::json(nullptr);
         };
         const ixel::OperationRunner operations = [&ran](std::string_view, const nlohmann::json&) {
             ran = true;
-            return std::optional<ixel::CallOutcome>{};
+            return std::optional<ixel::CallReply>{};
         };
         const auto result = ixel::route_request(hub, access_table(), ixel::BridgeCaller{page, "panel", origins[page]},
                                                 text, commands, operations);

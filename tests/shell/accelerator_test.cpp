@@ -1,4 +1,4 @@
-#include "accelerator.hpp"
+#include "shortcut/accelerator.hpp"
 
 #include <gtest/gtest.h>
 

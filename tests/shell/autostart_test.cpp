@@ -1,4 +1,4 @@
-#include "autostart.hpp"
+#include "desktop/autostart.hpp"
 
 #include <glib.h>
 #include <glib/gstdio.h>

@@ -2,7 +2,7 @@
 // establishes the caller from the engine (window of the view, URL of the top
 // frame), decides access, answers every request and routes events. Needs an
 // X display (hidden windows only); skips without one.
-#include "bridge.hpp"
+#include "web/bridge.hpp"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bridge_scripts.hpp"
-#include "gobject_ptr.hpp"
-#include "gtk_shell.hpp"
+#include "glib/gobject_ptr.hpp"
+#include "window/gtk_shell.hpp"
 #include "ixel/access.hpp"
 #include "ixel/builtin_operations.hpp"
 
@@ -146,16 +146,16 @@ struct Harness {
         bridge = std::make_unique<Bridge>(access);
         shell = std::make_unique<GtkShell>(test_settings(), context.get(), *bridge);
         bridge->set_handlers(BridgeHandlers{
-            [this](std::string_view name, const json& args, std::string_view window) {
-                commands.push_back({std::string(name), args, std::string(window)});
-                if (name == "toggle_panel_cmd") return BridgeReply{true, "toggled", {}};
-                return BridgeReply{false, nullptr, "unknown command: " + std::string(name)};
+            [this](std::string_view name, const json& args) -> CallReply {
+                commands.push_back({std::string(name), args, {}});
+                if (name == "toggle_panel_cmd") return json("toggled");
+                return Error{"unknown command: " + std::string(name)};
             },
             [this](std::string_view operation, const json& args,
-                   const PageCaller& caller) -> std::optional<BridgeReply> {
+                   const PageCaller& caller) -> std::optional<CallReply> {
                 operations.push_back({std::string(operation), args, std::string(caller.window_label)});
                 caller_pages.push_back(caller.page);
-                if (operation == "window.set_size") return BridgeReply{true, nullptr, {}};
+                if (operation == "window.set_size") return json(nullptr);
                 return std::nullopt;
             },
             [this](PageId page) { ended_pages.push_back(page); }});
@@ -236,7 +236,6 @@ TEST_F(BridgeTest, LocalPagesRunHostCommandsAndGrantedOperations) {
     ASSERT_EQ(h().commands.size(), 2u);
     EXPECT_EQ(h().commands[0].name, "toggle_panel_cmd");
     EXPECT_EQ(h().commands[0].args, json::object());
-    EXPECT_EQ(h().commands[0].window, "bubble");
     ASSERT_EQ(h().operations.size(), 2u);
     EXPECT_EQ(h().operations[0].args, json({{"width", 150}, {"height", 72}}));
     EXPECT_EQ(h().operations[0].window, "bubble");

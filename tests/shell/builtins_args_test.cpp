@@ -1,6 +1,6 @@
 // The argument readers of the shell's built-in operations: what they accept,
 // and that everything else is refused with the argument's name.
-#include "builtins_args.hpp"
+#include "builtins/args.hpp"
 
 #include <gtest/gtest.h>
 

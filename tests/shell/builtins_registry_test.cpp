@@ -6,7 +6,7 @@
 #include <set>
 #include <string_view>
 
-#include "builtins.hpp"
+#include "builtins/registry.hpp"
 #include "ixel/bridge_router.hpp"
 #include "ixel/builtin_operations.hpp"
 

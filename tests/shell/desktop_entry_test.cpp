@@ -1,4 +1,4 @@
-#include "desktop_entry.hpp"
+#include "desktop/desktop_entry.hpp"
 
 #include <glib.h>
 #include <gtest/gtest.h>

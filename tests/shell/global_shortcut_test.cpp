@@ -2,7 +2,7 @@
 // holds the keys, and press/release delivery. The tests fake key presses, so
 // they run only when IXEL_TEST_PRIVATE_X=1 says DISPLAY is a throw-away
 // server (the ctest entry starts them under xvfb-run), never on a desktop.
-#include "global_shortcut.hpp"
+#include "shortcut/global_shortcut.hpp"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>

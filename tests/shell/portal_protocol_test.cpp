@@ -5,8 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "desktop_session.hpp"
-#include "portal_protocol.hpp"
+#include "shortcut/desktop_session.hpp"
+#include "shortcut/press_merger.hpp"
+#include "shortcut/portal_protocol.hpp"
 
 namespace ixel::gtk::portal {
 namespace {

@@ -1,6 +1,6 @@
 // The one rule for tray icon files: a folder of this user's alone, files
 // readable by this user only, and no link followed.
-#include "tray_icon_file.hpp"
+#include "desktop/tray_icon_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gobject_ptr.hpp"
+#include "glib/gobject_ptr.hpp"
 
 namespace ixel::gtk {
 namespace {

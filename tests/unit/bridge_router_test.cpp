@@ -59,17 +59,17 @@ protected:
 
     EventHub hub;
     Calls calls;
-    CommandRunner commands = [this](std::string_view name, const json& args) -> CallOutcome {
+    CommandRunner commands = [this](std::string_view name, const json& args) -> CallReply {
         calls.commands.emplace_back(name);
-        if (name == "is_panel_hidden") return {true, true, {}};
+        if (name == "is_panel_hidden") return json(true);
         if (name == "explode") throw std::runtime_error("boom");
-        if (name == "toggle_panel_cmd") return {true, args, {}};
-        return {false, nullptr, "unknown command: " + std::string(name)};
+        if (name == "toggle_panel_cmd") return args;
+        return Error{"unknown command: " + std::string(name)};
     };
-    OperationRunner operations = [this](std::string_view operation, const json&) -> std::optional<CallOutcome> {
+    OperationRunner operations = [this](std::string_view operation, const json&) -> std::optional<CallReply> {
         calls.operations.emplace_back(operation);
-        if (operation == "window.set_size") return CallOutcome{true, nullptr, {}};
-        if (operation == "window.start_dragging") return CallOutcome{false, nullptr, "no pointer button is down"};
+        if (operation == "window.set_size") return json(nullptr);
+        if (operation == "window.start_dragging") return Error{"no pointer button is down"};
         return std::nullopt;
     };
 };

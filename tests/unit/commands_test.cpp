@@ -15,7 +15,6 @@ using nlohmann::json;
 using testing::FakeShell;
 using testing::FakeWindow;
 using Calls = std::vector<std::string>;
-using Outcome = CommandReply::Outcome;
 
 using testing::kFullHd;
 
@@ -30,7 +29,7 @@ struct CommandsTest : ::testing::Test {
         shell.add(kHud, FakeWindow{.visible = false});
     }
 
-    CommandReply call(std::string_view name, const json& args = json::object()) {
+    CallReply call(std::string_view name, const json& args = json::object()) {
         return handle_command(app, name, args);
     }
 };
@@ -71,9 +70,9 @@ TEST_F(CommandsTest, EachCommandRepliesAndActs) {
         SetUp();
         app.flags.authenticated = false;
         shell.clear_log();
-        const CommandReply reply = call(c.name, c.args);
-        EXPECT_EQ(reply.outcome, Outcome::success) << c.name << " " << c.args;
-        EXPECT_EQ(reply.value, c.reply) << c.name << " " << c.args;
+        const CallReply reply = call(c.name, c.args);
+        ASSERT_TRUE(reply.ok()) << c.name << " " << c.args;
+        EXPECT_EQ(reply.value(), c.reply) << c.name << " " << c.args;
         EXPECT_EQ(shell.calls(), c.calls) << c.name << " " << c.args;
     }
 }
@@ -116,9 +115,9 @@ TEST_F(CommandsTest, BadArgumentsAreRejectedBeforeAnyStep) {
          "invalid argument 'state' for command 'set_ixel_state_cmd': missing, expected a string"},
     };
     for (const auto& c : cases) {
-        const CommandReply reply = call(c.name, c.args);
-        EXPECT_EQ(reply.outcome, Outcome::invalid_argument) << c.name << " " << c.args;
-        EXPECT_EQ(reply.error, c.error);
+        const CallReply reply = call(c.name, c.args);
+        ASSERT_FALSE(reply.ok()) << c.name << " " << c.args;
+        EXPECT_EQ(reply.error().message, c.error);
     }
     EXPECT_TRUE(shell.calls().empty());
     EXPECT_EQ(shell.window(kHud).visible, false);
@@ -127,11 +126,12 @@ TEST_F(CommandsTest, BadArgumentsAreRejectedBeforeAnyStep) {
 TEST_F(CommandsTest, NamesMatchExactly) {
     for (const char* name : {"Toggle_panel_cmd", "TOGGLE_PANEL_CMD", "toggle_panel", "toggle_panel_cmd ",
                              "", "show-login"}) {
-        const CommandReply reply = call(name);
-        EXPECT_EQ(reply.outcome, Outcome::unknown_command) << name;
-        EXPECT_EQ(reply.error, "unknown command: " + std::string(name));
+        const CallReply reply = call(name);
+        ASSERT_FALSE(reply.ok()) << name;
+        EXPECT_EQ(reply.error().message, "unknown command: " + std::string(name));
     }
-    EXPECT_EQ(call(std::string_view("show_login\0", 11)).outcome, Outcome::unknown_command);
+    EXPECT_EQ(call(std::string_view("show_login\0", 11)).error().message,
+              "unknown command: " + std::string("show_login\0", 11));
     EXPECT_TRUE(shell.calls().empty());
 }
 
@@ -142,9 +142,9 @@ TEST_F(CommandsTest, ShowLoginOnlyBeforeSignIn) {
     EXPECT_EQ(shell.calls(), (Calls{"show panel", "focus panel"}));
     EXPECT_TRUE(call("notify_authenticated").ok());
     shell.clear_log();
-    const CommandReply reply = call("show_login");
+    const CallReply reply = call("show_login");
     EXPECT_TRUE(reply.ok());
-    EXPECT_EQ(reply.value, nullptr);
+    EXPECT_EQ(reply.value(), nullptr);
     EXPECT_TRUE(shell.calls().empty());
 }
 
@@ -182,12 +182,12 @@ TEST_F(CommandsTest, IsPanelHiddenTable) {
             shell.remove(kPanel);
         }
         shell.clear_log();
-        const CommandReply reply = call("is_panel_hidden");
+        const CallReply reply = call("is_panel_hidden");
         const auto what = ::testing::Message()
                           << "exists " << c.panel_exists << ", visible "
                           << (c.visible ? int(*c.visible) : -1) << ", minimized "
                           << (c.minimized ? int(*c.minimized) : -1);
-        EXPECT_EQ(reply.value, c.hidden) << what;
+        EXPECT_EQ(reply.value(), c.hidden) << what;
         if (c.panel_exists) {
             EXPECT_EQ(shell.queries(), (Calls{"is_visible panel", "is_minimized panel"})) << what;
         }
@@ -203,9 +203,9 @@ TEST_F(CommandsTest, MissingWindowsStillReplySuccess) {
         if (name == "set_hud_cmd") args["visible"] = true;
         if (name == "open_external") args["url"] = "relative/path";
         if (name == "set_ixel_state_cmd") args["state"] = "idle";
-        const CommandReply reply = call(name, args);
+        const CallReply reply = call(name, args);
         EXPECT_TRUE(reply.ok()) << name;
-        EXPECT_EQ(reply.value, name == "is_panel_hidden" ? json(true) : json(nullptr)) << name;
+        EXPECT_EQ(reply.value(), name == "is_panel_hidden" ? json(true) : json(nullptr)) << name;
     }
     EXPECT_TRUE(shell.calls().empty());
 }

@@ -15,22 +15,20 @@
 #include "ixel/access.hpp"
 #include "ixel/bridge_ids.hpp"
 #include "ixel/event_hub.hpp"
+#include "ixel/result.hpp"
 
 namespace ixel {
 
-// What a host command or built-in operation answered.
-struct CallOutcome {
-    bool ok = true;
-    nlohmann::json value;  // when ok
-    std::string error;     // when not ok: the text the page's promise rejects with
-};
+// What a host command or built-in operation answered: a JSON value, or the
+// error whose message the page's promise rejects with.
+using CallReply = Result<nlohmann::json>;
 
 // Runs a host command that access has allowed. Unknown names answer an error.
-using CommandRunner = std::function<CallOutcome(std::string_view command, const nlohmann::json& args)>;
+using CommandRunner = std::function<CallReply(std::string_view command, const nlohmann::json& args)>;
 // Runs a built-in operation that access has allowed; std::nullopt when this
 // shell does not implement the identifier.
 using OperationRunner =
-    std::function<std::optional<CallOutcome>(std::string_view operation, const nlohmann::json& args)>;
+    std::function<std::optional<CallReply>(std::string_view operation, const nlohmann::json& args)>;
 
 struct BridgeCaller {
     PageId page;

@@ -25,6 +25,11 @@ class [[nodiscard]] Result {
 
 public:
     Result(T value) : outcome_(std::in_place_index<0>, std::move(value)) {}
+    // Anything a T is made from, as for T itself (`Result<json> r = "text";`).
+    template <class U>
+        requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::decay_t<U>, T> &&
+                 !std::is_same_v<std::decay_t<U>, Error> && !std::is_same_v<std::decay_t<U>, Result>)
+    Result(U&& value) : outcome_(std::in_place_index<0>, std::forward<U>(value)) {}
     Result(Error error) : outcome_(std::in_place_index<1>, std::move(error)) {}
 
     bool ok() const { return outcome_.index() == 0; }

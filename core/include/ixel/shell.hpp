@@ -19,6 +19,10 @@ namespace ixel {
 // the window is on no known monitor (nullopt inside), or the monitor.
 using MonitorLookup = std::optional<std::optional<Monitor>>;
 
+// The native window events that reach the application: a resize (also a
+// maximize or restore) and a close request, which the handler may cancel.
+enum class WindowEvent { resized, close_requested };
+
 class Shell {
 public:
     virtual ~Shell() = default;

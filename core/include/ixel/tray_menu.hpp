@@ -8,15 +8,12 @@
 
 #include "ixel/app.hpp"
 #include "ixel/panel.hpp"
+#include "ixel/show_shortcut.hpp"
 #include "ixel/state.hpp"
 
 namespace ixel {
 
 inline constexpr std::string_view kTrayTooltip = "Ixel";
-
-// The global shortcut that shows and hides the panel, as the "show" item
-// displays it.
-inline constexpr std::string_view kShowShortcut = "Ctrl+Shift+J";
 
 inline constexpr std::string_view kMenuShow = "show";
 inline constexpr std::string_view kMenuToggleListen = "toggle-listen";

@@ -8,8 +8,6 @@
 
 namespace ixel {
 
-enum class WindowEvent { resized, close_requested };
-
 // Handles `event` of the window labelled `label`. Returns true when the
 // platform must cancel the window's close (only for the panel's close request).
 bool handle_window_event(App& app, std::string_view label, WindowEvent event);

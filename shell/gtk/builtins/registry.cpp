@@ -1,0 +1,72 @@
+#include "builtins/registry.hpp"
+
+#include <array>
+#include <map>
+#include <memory>
+
+#include "builtins/shared.hpp"
+
+namespace ixel::gtk {
+namespace {
+
+constexpr std::array kGroups{
+    app_operations,       autostart_operations, image_operations, menu_operations,    path_operations,
+    resources_operations, shortcut_operations,  tray_operations,  webview_operations, window_operations,
+};
+
+// Every identifier that the shell answers, with its handler.
+const std::map<std::string_view, OperationHandler>& registry() {
+    static const auto handlers = [] {
+        std::map<std::string_view, OperationHandler> map;
+        for (auto group : kGroups) {
+            for (const OperationEntry& entry : group()) map.emplace(entry.id, entry.run);
+        }
+        return map;
+    }();
+    return handlers;
+}
+
+CallReply failure(std::string text) { return Error{std::move(text)}; }
+
+std::optional<CallReply> run(BuiltinState& state, const Call& call) {
+    // An operation checks all its arguments before it changes anything, so a
+    // failure reply always means that nothing happened.
+    try {
+        const auto handler = registry().find(call.operation);
+        if (handler == registry().end()) return std::nullopt;
+        return handler->second(state, call);
+    } catch (const args::BadArgument& bad) {
+        return failure("invalid argument '" + bad.key + "' for " + std::string(call.operation) + ": " + bad.expected);
+    } catch (const args::CallFailed& failed) {
+        return failure(std::string(call.operation) + ": " + failed.message);
+    } catch (const std::bad_alloc&) {
+        return failure(std::string(call.operation) + ": out of memory");
+    } catch (const std::exception& e) {
+        return failure(std::string(call.operation) + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+std::vector<std::string_view> builtin_operation_ids() {
+    std::vector<std::string_view> ids;
+    for (auto group : kGroups) {
+        for (const OperationEntry& entry : group()) ids.push_back(entry.id);
+    }
+    return ids;
+}
+
+Builtins make_builtins(BuiltinContext context) {
+    auto state = std::make_shared<BuiltinState>(context);
+    state->self = state;
+    BuiltinHandler call = [state](std::string_view operation, const json& args,
+                                  const PageCaller& caller) -> std::optional<CallReply> {
+        static const json kNoArguments = json::object();
+        return run(*state, Call{operation, args.is_object() ? args : kNoArguments, caller.window_label, caller.page,
+                                caller.view});
+    };
+    PageEndedHandler page_ended = [state](PageId page) { release_page(*state, page); };
+    return Builtins{std::move(call), std::move(page_ended)};
+}
+
+}  // namespace ixel::gtk

@@ -1,0 +1,82 @@
+// The per-page tables of host-side objects: created on a page's first call,
+// emptied when the bridge says the page ended, and resources.close to
+// release one object.
+#include "builtins/shared.hpp"
+#include "ixel/bridge_protocol.hpp"
+
+namespace ixel::gtk {
+namespace {
+
+std::size_t resource_image_bytes(const Resource& resource) {
+    if (auto* image = std::get_if<std::shared_ptr<Image>>(&resource)) return (*image)->bytes;
+    return 0;
+}
+
+CallReply close_handle(BuiltinState& state, const Call& call) {
+    const Handle handle = args::id(call.args, "handle");
+    PageState& page = page_of(state, call);
+    auto it = page.handles.find(handle);
+    if (it == page.handles.end()) {
+        throw args::CallFailed("unknown handle " + std::to_string(handle) + " (released, or not created by this page)");
+    }
+    Resource released = std::move(it->second);
+    page.handles.erase(it);
+    page.image_bytes -= resource_image_bytes(released);
+    if (auto* menu = std::get_if<std::shared_ptr<MenuNode>>(&released)) (*menu)->handle = 0;
+    return reply();
+}
+
+constexpr OperationEntry kOperations[] = {
+    {"resources.close", close_handle},
+};
+
+}  // namespace
+
+PageState& page_of(BuiltinState& state, const Call& call) {
+    if (!call.view || call.page == 0) throw args::CallFailed("the calling page is unknown");
+    auto [it, created] = state.pages.try_emplace(call.page);
+    if (created) it->second.view = call.view;
+    return it->second;
+}
+
+PageState* live_page(BuiltinState& state, PageId page) {
+    auto it = state.pages.find(page);
+    return it == state.pages.end() ? nullptr : &it->second;
+}
+
+void release_page(BuiltinState& state, PageId page_id) {
+    auto it = state.pages.find(page_id);
+    if (it == state.pages.end()) return;
+    // Take the page out first: releasing objects may run code (tray icons go
+    // away, menus redraw) that must no longer see it.
+    PageState page = std::move(it->second);
+    state.pages.erase(it);
+    release_page_shortcuts(state, page);
+    release_page_window_menus(state, page_id);
+    page.handles.clear();
+}
+
+Handle add_handle(BuiltinState& state, PageState& page, Resource resource) {
+    if (page.handles.size() >= kMaxHandlesPerPage) {
+        throw args::CallFailed("the page holds " + std::to_string(kMaxHandlesPerPage) +
+                               " objects already; release some with resources.close");
+    }
+    const std::size_t image_bytes = resource_image_bytes(resource);
+    if (page.image_bytes + image_bytes > kMaxImageBytesPerPage) {
+        throw args::CallFailed("the page's images would exceed " + std::to_string(kMaxImageBytesPerPage >> 20) +
+                               " MiB; release some with resources.close");
+    }
+    const Handle handle = state.next_handle++;
+    page.image_bytes += image_bytes;
+    page.handles.emplace(handle, std::move(resource));
+    return handle;
+}
+
+void send_to_page(BuiltinState& state, PageId page, std::string_view event, const json& payload) {
+    if (!live_page(state, page)) return;
+    state.context.pages.emit_to_page(page, event, payload);
+}
+
+OperationTable resources_operations() { return kOperations; }
+
+}  // namespace ixel::gtk

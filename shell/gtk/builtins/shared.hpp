@@ -1,0 +1,190 @@
+#pragma once
+// What the groups of built-in operations share: the call being answered, the
+// host-side objects pages create (images, menus, tray icons) and the
+// per-page tables that hold them, and the one state object behind the
+// handler. Everything here is used on the main thread only.
+//
+// Pages name their objects by handles: integers that are never reused in a
+// run. Pages are those of the bridge, by its page id. A page finds only
+// handles in its own table; the table goes away when the bridge says the page
+// ended (navigation, reload, closed window, crashed web process), and with it
+// every object that only the page held.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "shortcut/accelerator.hpp"
+#include "builtins/registry.hpp"
+#include "builtins/args.hpp"
+#include "glib/gobject_ptr.hpp"
+#include "ixel/menu_model.hpp"
+
+namespace ixel {
+
+// An image that a page created (image.cpp); menu items show them
+// as icons, tray icons as their picture.
+struct Image {
+    gtk::GObjectPtr<GdkPixbuf> pixbuf;  // 8-bit RGBA, straight alpha
+    std::size_t bytes = 0;              // counted against the page's image budget
+};
+
+}  // namespace ixel
+
+namespace ixel::gtk {
+
+using nlohmann::json;
+using Handle = std::uint64_t;
+
+// One built-in operation call, after the access decision.
+struct Call {
+    std::string_view operation;
+    const json& args;
+    std::string_view caller;  // label of the caller's window
+    PageId page;              // the calling page, as the bridge numbers it
+    WebKitWebView* view;      // the view that shows it
+};
+
+inline CallReply reply(json value = nullptr) { return value; }
+
+// Limits that keep one page from exhausting the host.
+inline constexpr std::size_t kMaxHandlesPerPage = 10000;
+inline constexpr std::size_t kMaxImageSide = 16384;
+inline constexpr std::size_t kMaxImagePixels = 16 * 1024 * 1024;              // 64 MiB of RGBA
+inline constexpr std::size_t kMaxImageBytesPerPage = std::size_t{256} << 20;  // all images of a page
+inline constexpr std::size_t kMaxEncodedImageBytes = std::size_t{32} << 20;   // files and byte arguments
+
+struct TrayIcon;  // tray.cpp
+
+using Resource = std::variant<std::shared_ptr<Image>, std::shared_ptr<MenuNode>, std::shared_ptr<TrayIcon>>;
+
+// What one page (one document in a view's top frame) holds.
+struct PageState {
+    WebKitWebView* view = nullptr;  // the view that shows it
+    std::map<Handle, Resource> handles;
+    std::size_t image_bytes = 0;
+    std::map<std::uint64_t, std::string> app_listeners;  // listener id -> application event
+    std::set<std::string> shortcuts;                     // canonical accelerators it registered
+};
+
+// A menu bar that a page put into a window.
+struct WindowMenu {
+    PageId owner = 0;
+    std::shared_ptr<MenuNode> menu;
+};
+
+struct BuiltinState {
+    explicit BuiltinState(BuiltinContext c) : context(c) {}
+
+    BuiltinContext context;
+    std::weak_ptr<BuiltinState> self;  // for signal handlers that may outlive a call
+
+    std::map<PageId, PageState> pages;  // the live pages that called
+    Handle next_handle = 1;
+    std::uint64_t next_listener = 1;
+
+    std::map<std::string, WindowMenu, std::less<>> window_menus;  // by window label
+    bool menus_redraw_queued = false;
+
+    bool theme_watched = false;
+    std::string last_theme;
+    std::optional<std::string> bundle_type;  // computed once
+};
+
+// --- pages and handles (resources.cpp) ---------------------------------
+
+// The caller's page, created on first use.
+PageState& page_of(BuiltinState& state, const Call& call);
+// The page if it has not ended.
+PageState* live_page(BuiltinState& state, PageId page);
+// Releases everything the page holds, once it has ended.
+void release_page(BuiltinState& state, PageId page);
+// Registers a new object of the page; fails when the page holds too many.
+Handle add_handle(BuiltinState& state, PageState& page, Resource resource);
+
+// The object behind a handle argument, of the wanted type, from the caller's
+// own table; CallFailed otherwise.
+template <typename T>
+std::shared_ptr<T> find_handle(PageState& page, Handle handle, std::string_view what) {
+    auto it = page.handles.find(handle);
+    if (it == page.handles.end()) {
+        throw args::CallFailed("unknown handle " + std::to_string(handle) + " (released, or not created by this page)");
+    }
+    auto* found = std::get_if<std::shared_ptr<T>>(&it->second);
+    if (!found) throw args::CallFailed("handle " + std::to_string(handle) + " is not " + std::string(what));
+    return *found;
+}
+
+// Sends an event to the listeners of one page only; dropped when the page
+// is gone.
+void send_to_page(BuiltinState& state, PageId page, std::string_view event, const json& payload);
+
+// --- group clean-up when a page goes away -----------------------------------------
+
+void release_page_shortcuts(BuiltinState& state, PageState& page);
+void release_page_window_menus(BuiltinState& state, PageId page);
+
+// --- shared pieces ---------------------------------------------------------------
+
+// The contents of a regular file of at most `max_bytes`, read without
+// blocking on special files; std::nullopt on any failure.
+std::optional<std::string> read_regular_file(const std::string& path, std::size_t max_bytes);
+
+// --- menus on screen (menu_view.cpp) ---
+// A GTK menu drawn from a menu node; a floating widget.
+GtkWidget* build_gtk_menu(BuiltinState& state, const std::shared_ptr<MenuNode>& menu);
+// A GTK menu bar drawn from the items of a menu node; a floating widget.
+GtkWidget* build_gtk_menu_bar(BuiltinState& state, const MenuNode& menu);
+// Shows the menu as a pop-up on the shown window `label`, at (x, y) in the
+// window's physical pixels or at the pointer; CallFailed when it cannot be
+// shown.
+void popup_menu(BuiltinState& state, const std::shared_ptr<MenuNode>& menu, const std::string& label,
+                std::optional<std::pair<std::int64_t, std::int64_t>> at);
+// Redraws every shown menu (tray menus, window menu bars) once the main
+// loop is idle, after a page changed a menu.
+void queue_menus_redraw(BuiltinState& state);
+// Redraws the window menu bars now (menu.cpp).
+void redraw_window_menus(BuiltinState& state);
+// Redraws the tray menus now (tray.cpp).
+void redraw_tray_menus(BuiltinState& state);
+
+// "light" or "dark", from the desktop's GTK settings (app.cpp).
+std::string current_theme();
+
+// The window named by the `label` argument (default: the caller's).
+GtkWindow* target_window(BuiltinState& state, const Call& call, std::string* label_out = nullptr);
+
+// --- the groups -----------------------------------------------------------------
+// Each group file lists the operations it answers, one handler per
+// identifier; builtins.cpp builds the one lookup map from these tables.
+
+using OperationHandler = CallReply (*)(BuiltinState& state, const Call& call);
+
+struct OperationEntry {
+    std::string_view id;
+    OperationHandler run;
+};
+
+using OperationTable = std::span<const OperationEntry>;
+
+OperationTable app_operations();
+OperationTable autostart_operations();
+OperationTable image_operations();
+OperationTable menu_operations();
+OperationTable path_operations();
+OperationTable resources_operations();
+OperationTable shortcut_operations();
+OperationTable tray_operations();
+OperationTable webview_operations();
+OperationTable window_operations();
+
+}  // namespace ixel::gtk

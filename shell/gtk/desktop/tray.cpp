@@ -1,0 +1,203 @@
+#include "desktop/tray.hpp"
+
+#include <glib/gstdio.h>
+#include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "shortcut/accelerator.hpp"
+#include "glib/gobject_ptr.hpp"
+#include "desktop/tray_icon_file.hpp"
+
+namespace ixel::gtk {
+namespace {
+
+// The id as a file-name part: letters, digits, '.', '-' and '_' only.
+std::string file_safe(std::string_view id) {
+    std::string out;
+    for (const char c : id) {
+        const bool plain = g_ascii_isalnum(c) || c == '-' || c == '_' || c == '.';
+        out += plain ? c : '_';
+    }
+    if (out.empty() || out[0] == '.') out.insert(out.begin(), '_');
+    return out;
+}
+
+// A private folder below the user's runtime folder for the icon file.
+PathOrError private_runtime_dir(std::string_view id) {
+    GCharPtr dir(g_build_filename(g_get_user_runtime_dir(), file_safe(id).c_str(), nullptr));
+    return private_icon_dir(dir.get());
+}
+
+// Writes the icon as a PNG file named `name`.png into `dir`.
+PathOrError write_icon(const TrayIconImage& icon, const std::string& dir, const std::string& name) {
+    if (icon.width <= 0 || icon.height <= 0 ||
+        icon.rgba.size() != static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height) * 4) {
+        return PathOrError{{}, "the icon image is not RGBA pixels of its size"};
+    }
+    // The pixbuf only borrows the pixels for the encoding.
+    auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                                 icon.width * 4, nullptr, nullptr));
+    if (!pixbuf) return PathOrError{{}, "cannot read the icon image"};
+    return write_icon_png(pixbuf.get(), dir, name);
+}
+
+}  // namespace
+
+struct Tray::Impl {
+    struct Item {
+        Impl* tray = nullptr;
+        std::string id;
+        std::string label;
+        GtkWidget* widget = nullptr;  // owned by the menu
+        gulong handler = 0;
+        guint accel_key = 0;  // the accelerator shown, 0 for none
+        GdkModifierType accel_mods{};
+    };
+
+    std::function<void(std::string_view)> on_item;
+    std::vector<std::unique_ptr<Item>> items;
+    GObjectPtr<GtkAccelGroup> accel_group;
+    GObjectPtr<GtkMenu> menu;  // our reference, sunk
+    GObjectPtr<GDBusConnection> session_bus;
+    GObjectPtr<AppIndicator> indicator;
+    std::string icon_file;
+
+    ~Impl() {
+        for (auto& item : items) {
+            if (item->widget && item->handler) g_signal_handler_disconnect(item->widget, item->handler);
+        }
+        if (indicator) app_indicator_set_status(indicator.get(), APP_INDICATOR_STATUS_PASSIVE);
+        indicator.reset();
+        if (menu) gtk_widget_destroy(GTK_WIDGET(menu.get()));
+        menu.reset();
+        if (!icon_file.empty()) g_unlink(icon_file.c_str());
+    }
+
+    static void activated(GtkMenuItem*, gpointer data) {
+        auto* item = static_cast<Item*>(data);
+        // Copies: the handler may end the tray (quit) while it runs.
+        const auto handler = item->tray->on_item;
+        const std::string id = item->id;
+        if (!handler) return;
+        try {
+            handler(id);
+        } catch (...) {
+            // A handler's failure must not unwind through GTK's signal emission.
+        }
+    }
+
+    // Shows `text` as the item's accelerator, replacing the one shown before;
+    // an error when it is no accelerator GTK knows. The accelerator is
+    // attached through an accel group that no window uses: it is only shown
+    // (and exported to the tray host as the item's shortcut); the keys act
+    // through the global shortcut.
+    std::optional<std::string> show_accelerator(Item& item, std::string_view text) {
+        guint key = 0;
+        GdkModifierType mods{};
+        if (!text.empty()) {
+            auto parsed = parse_accelerator(text);
+            if (auto* error = std::get_if<std::string>(&parsed)) return *error;
+            gtk_accelerator_parse(gtk_accelerator_text(std::get<Accelerator>(parsed)).c_str(), &key, &mods);
+            if (key == 0) return "unknown key in " + std::string(text);
+        }
+        if (item.accel_key != 0) {
+            gtk_widget_remove_accelerator(item.widget, accel_group.get(), item.accel_key, item.accel_mods);
+        }
+        item.accel_key = key;
+        item.accel_mods = mods;
+        if (key != 0) gtk_widget_add_accelerator(item.widget, "activate", accel_group.get(), key, mods, GTK_ACCEL_VISIBLE);
+        return std::nullopt;
+    }
+
+    // One plain item.
+    std::optional<std::string> add_item(const TrayMenuItem& entry) {
+        auto item = std::make_unique<Item>();
+        item->tray = this;
+        item->id = std::string(entry.id);
+        item->label = std::string(entry.label);
+        item->widget = gtk_menu_item_new_with_label(item->label.c_str());
+        if (!item->widget) return "cannot create the tray menu item '" + item->id + "'";
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu.get()), item->widget);  // the menu owns it from here
+        if (auto error = show_accelerator(*item, entry.accelerator)) {
+            return "cannot create the tray menu item '" + item->id + "': " + *error;
+        }
+        gtk_widget_show(item->widget);
+        item->handler = g_signal_connect(item->widget, "activate", G_CALLBACK(&Impl::activated), item.get());
+        items.push_back(std::move(item));
+        return std::nullopt;
+    }
+};
+
+Tray::Tray() : impl_(std::make_unique<Impl>()) {}
+
+Tray::~Tray() = default;
+
+std::variant<std::unique_ptr<Tray>, std::string> Tray::create(std::string_view id, TrayIconImage icon,
+                                                              std::string_view tooltip,
+                                                              std::span<const TrayMenuItem> items,
+                                                              std::function<void(std::string_view item_id)> on_item) {
+    // Built into a local tray: on any failure its destructor takes down what
+    // exists so far, and no icon stays behind.
+    std::unique_ptr<Tray> tray(new Tray());
+    Impl& impl = *tray->impl_;
+    impl.on_item = std::move(on_item);
+
+    impl.accel_group = adopt(gtk_accel_group_new());
+    impl.menu = adopt(GTK_MENU(g_object_ref_sink(gtk_menu_new())));
+    if (!impl.accel_group || !impl.menu) return std::string("cannot create the tray menu");
+    for (const TrayMenuItem& item : items) {
+        if (auto error = impl.add_item(item)) return *error;
+    }
+
+    const PathOrError dir = private_runtime_dir(id);
+    if (!dir.error.empty()) return "cannot create the tray icon: " + dir.error;
+    // One file per process, so two running copies never touch each other's.
+    const std::string icon_name = file_safe(id) + "-tray-" + std::to_string(getpid());
+    const PathOrError written = write_icon(icon, dir.path, icon_name);
+    if (!written.error.empty()) return "cannot create the tray icon: " + written.error;
+    impl.icon_file = written.path;
+
+    // The indicator connects to the session bus asynchronously and can miss a
+    // watcher that answers before that connection is made; connecting first
+    // leaves the library an established connection. Without a bus it falls
+    // back to a plain tray icon, so a failure here is not an error.
+    impl.session_bus = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+
+    // Without a tray host the library falls back to a plain status icon and
+    // looks for the icon folder in the icon theme's search path with a loop
+    // that reads past the end of that list when the folder is not on it.
+    // With the folder on the list the loop stops there.
+    gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), dir.path.c_str());
+
+    const std::string id_text(id);
+    const std::string tooltip_text(tooltip);
+    impl.indicator = adopt(app_indicator_new_with_path(id_text.c_str(), icon_name.c_str(),
+                                                       APP_INDICATOR_CATEGORY_APPLICATION_STATUS, dir.path.c_str()));
+    if (!impl.indicator) return std::string("cannot create the tray icon");
+    // The item format of this library version has no tooltip of its own: the
+    // title and the icon's description carry the text.
+    app_indicator_set_icon_full(impl.indicator.get(), icon_name.c_str(), tooltip_text.c_str());
+    app_indicator_set_title(impl.indicator.get(), tooltip_text.c_str());
+    app_indicator_set_menu(impl.indicator.get(), impl.menu.get());
+    app_indicator_set_status(impl.indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
+    return tray;
+}
+
+void Tray::show_trigger(std::string_view item_id, std::string_view trigger) {
+    for (auto& item : impl_->items) {
+        if (item->id != item_id) continue;
+        // A description that reads as an accelerator is shown as one; any
+        // other text (a desktop may describe the trigger in words) goes
+        // beside the label.
+        const bool shown = !trigger.empty() && !impl_->show_accelerator(*item, trigger);
+        if (!shown) impl_->show_accelerator(*item, "");
+        const std::string label = shown || trigger.empty() ? item->label : item->label + " (" + std::string(trigger) + ")";
+        gtk_menu_item_set_label(GTK_MENU_ITEM(item->widget), label.c_str());
+        return;
+    }
+}
+
+}  // namespace ixel::gtk

@@ -1,0 +1,203 @@
+// The shell's half of start-up: the GTK and engine parts built in one
+// direction (each uses only parts built before it), and the desktop
+// facilities that the application's setup step asks for.
+#include "ixel/gtk/gtk_host.hpp"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <csignal>
+#include <optional>
+#include <utility>
+
+#include "builtins/registry.hpp"
+#include "desktop/autostart.hpp"
+#include "desktop/tray.hpp"
+#include "glib/gobject_ptr.hpp"
+#include "shortcut/accelerator.hpp"
+#include "shortcut/desktop_session.hpp"
+#include "shortcut/global_shortcut.hpp"
+#include "shortcut/portal_shortcut.hpp"
+#include "shortcut/press_merger.hpp"
+#include "web/asset_scheme.hpp"
+#include "web/bridge.hpp"
+#include "web/web_context.hpp"
+#include "window/gtk_shell.hpp"
+
+namespace ixel::gtk {
+
+struct GtkHost::Parts {
+    explicit Parts(const HostInputs& in) : inputs(in) {}
+
+    HostInputs inputs;
+    HostCallbacks callbacks;
+    GObjectPtr<WebKitWebContext> web_context;
+    std::unique_ptr<Bridge> bridge;
+    std::unique_ptr<GtkShell> shell;
+    std::unique_ptr<GlobalShortcuts> shortcuts;
+    std::optional<Autostart> autostart;
+    std::unique_ptr<Builtins> builtins;
+    std::unique_ptr<Tray> tray;
+    std::unique_ptr<PortalShortcut> portal_shortcut;
+    PressMerger presses;
+
+    void shortcut_pressed(PressPath path) {
+        if (presses.accept(path, PressMerger::Clock::now()) && callbacks.on_show_shortcut) callbacks.on_show_shortcut();
+    }
+};
+
+namespace {
+
+// Window placement needs X11; in a Wayland session this runs through
+// XWayland. The engine's processes inherit the choice through the
+// environment: left to themselves they would open the Wayland display the
+// windows are not on.
+Result<void> open_display(const AppSettings& settings) {
+    g_setenv("GDK_BACKEND", "x11", TRUE);
+    gdk_set_allowed_backends("x11");
+    g_set_prgname(std::string(settings.package_name).c_str());
+    g_set_application_name(std::string(settings.product_name).c_str());
+    if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the X display");
+    return {};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
+    const AppSettings& settings = inputs.settings;
+    IXEL_TRY(open_display(settings));
+
+    auto parts = std::make_unique<Parts>(inputs);
+    Parts& p = *parts;
+    p.web_context = make_web_context(settings.package_name);
+    p.bridge = std::make_unique<Bridge>(inputs.access);
+    p.shell = std::make_unique<GtkShell>(settings, p.web_context.get(), *p.bridge);
+    GtkShell& shell = *p.shell;
+    register_asset_scheme(p.web_context.get(), inputs.assets,
+                          [&shell](WebKitWebView* view) { return shell.creation_origin(view); });
+
+    // The shortcut registry starts empty: the setup step registers the one
+    // shortcut. Start at log-in has no launch arguments and is named after
+    // the product.
+    p.shortcuts = std::make_unique<GlobalShortcuts>();
+    if (auto error = p.shortcuts->initialise()) return Error{*error};
+    p.autostart.emplace(std::string(settings.product_name),
+                        own_executable_path().value_or(std::string(settings.package_name)));
+
+    p.builtins = std::make_unique<Builtins>(
+        make_builtins(BuiltinContext{shell, p.shortcuts.get(), &*p.autostart, settings, *p.bridge}));
+
+    // The application's handlers are looked up at each call: they are set
+    // once the application exists, after this.
+    shell.set_window_event_handler([&p](std::string_view label, WindowEvent event) {
+        return p.callbacks.on_window_event && p.callbacks.on_window_event(label, event);
+    });
+    p.bridge->set_handlers(BridgeHandlers{
+        .commands = [&p](std::string_view name, const nlohmann::json& args) -> CallReply {
+            if (!p.callbacks.on_command) return fail("unknown command: ", name);
+            return p.callbacks.on_command(name, args);
+        },
+        .builtins = p.builtins->call,
+        .page_ended = p.builtins->page_ended,
+    });
+    return std::unique_ptr<GtkHost>(new GtkHost(std::move(parts)));
+}
+
+GtkHost::GtkHost(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+GtkHost::~GtkHost() = default;
+
+Shell& GtkHost::shell() { return *parts_->shell; }
+
+void GtkHost::set_callbacks(HostCallbacks callbacks) { parts_->callbacks = std::move(callbacks); }
+
+Result<void> GtkHost::create_windows() {
+    for (const WindowSettings& window : parts_->inputs.settings.windows) {
+        if (!window.created_at_start) continue;
+        if (auto error = parts_->shell->create_window(window)) return Error{*error};
+    }
+    return {};
+}
+
+void GtkHost::listen(std::string_view event, std::function<void(const nlohmann::json& payload)> listener) {
+    parts_->bridge->add_host_listener(
+        event, [listener = std::move(listener)](std::string_view, const nlohmann::json& payload) { listener(payload); });
+}
+
+Result<void> GtkHost::enable_autostart() {
+    if (parts_->autostart->is_enabled() == true) return {};
+    if (!parts_->autostart->enable()) return fail("cannot write the start-at-log-in entry ", parts_->autostart->entry_path());
+    return {};
+}
+
+Result<void> GtkHost::bind_show_shortcut(const ShowShortcut& shortcut) {
+    Parts& p = *parts_;
+    // The X11 grab in every session: it also finds keys that another program
+    // (or a running instance) holds, which ends start-up.
+    auto error = p.shortcuts->register_shortcut(shortcut.accelerator, [&p](std::string_view, ShortcutState state) {
+        if (state == ShortcutState::pressed) p.shortcut_pressed(PressPath::x11_grab);
+    });
+    if (error) return Error{*error};
+    if (!in_wayland_session()) return {};
+
+    // The grab sees the keys only while an X11 window has the focus in a
+    // Wayland session; the desktop's portal binds them everywhere. Its
+    // failures warn and leave the grab as the only path.
+    auto parsed = parse_accelerator(shortcut.accelerator);
+    if (auto* bad = std::get_if<std::string>(&parsed)) return Error{*bad};
+    portal::ShortcutBinding binding{std::string(shortcut.portal_id), std::string(shortcut.portal_description),
+                                    portal::preferred_trigger(std::get<Accelerator>(parsed)),
+                                    std::string(shortcut.accelerator), std::string(p.inputs.settings.identifier)};
+    p.portal_shortcut = std::make_unique<PortalShortcut>(
+        std::move(binding),
+        PortalShortcutHandlers{[&p] { p.shortcut_pressed(PressPath::portal); },
+                               [&p, item = std::string(shortcut.tray_item),
+                                keys = std::string(shortcut.accelerator)](const std::string& trigger) {
+                                   // Where the desktop describes no trigger, the keys asked for.
+                                   if (p.tray) p.tray->show_trigger(item, trigger.empty() ? keys : trigger);
+                               }});
+    return {};
+}
+
+Result<void> GtkHost::show_tray(std::string_view tooltip, std::span<const TrayMenuItem> items) {
+    Parts& p = *parts_;
+    auto created = Tray::create(p.inputs.settings.package_name,
+                                TrayIconImage{p.inputs.icon_rgba, p.inputs.icon_side, p.inputs.icon_side}, tooltip,
+                                items, [&p](std::string_view id) {
+                                    if (p.callbacks.on_tray_item) p.callbacks.on_tray_item(id);
+                                });
+    if (auto* error = std::get_if<std::string>(&created)) return Error{*error};
+    p.tray = std::move(std::get<std::unique_ptr<Tray>>(created));
+    return {};
+}
+
+int GtkHost::run(std::function<void()> once_running) {
+    auto pending = std::make_unique<std::function<void()>>(std::move(once_running));
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        pending.get(), nullptr);
+    // A termination request (log-out, a service manager, kill) ends the loop
+    // like the tray's quit, so the windows and engine processes are closed.
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        g_unix_signal_add(
+            signal_number,
+            [](gpointer data) -> gboolean {
+                static_cast<GtkShell*>(data)->request_exit(0);
+                return G_SOURCE_CONTINUE;
+            },
+            parts_->shell.get());
+    }
+    gtk_main();
+
+    // Exit clean-up: close the windows so the engine's processes end with us.
+    const int code = parts_->shell->exit_code();
+    parts_->tray.reset();
+    parts_->shell->destroy_windows();
+    return code;
+}
+
+}  // namespace ixel::gtk

@@ -1,0 +1,148 @@
+#pragma once
+// The GTK 3 + WebKitGTK implementation of the shell: one GtkWindow with one
+// WebKitWebView per window setting, found by label. Geometry crosses the
+// interface in physical pixels (GDK's logical pixels times the scale factor).
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "glib/gobject_ptr.hpp"
+#include "ixel/settings.hpp"
+#include "ixel/shell.hpp"
+#include "web/pages.hpp"
+
+namespace ixel::gtk {
+
+// A window event, on the main thread; returns true to cancel a close request.
+using WindowEventHandler = std::function<bool(std::string_view label, WindowEvent event)>;
+
+// A monitor as the pages see it, physical pixels: its bounds and scale
+// factor, its maker and its work area.
+struct MonitorDetails {
+    Monitor monitor;
+    std::string manufacturer;
+    Position work_position;
+    Size work_size;
+};
+
+// A rectangle inside a window, physical pixels.
+struct Bounds {
+    Position position;
+    Size size;
+};
+
+class GtkShell final : public Shell {
+public:
+    // Every new web view is handed to `pages` before its page loads, and
+    // emitted events go there.
+    GtkShell(const AppSettings& settings, WebKitWebContext* context, Pages& pages);
+    ~GtkShell() override;
+    GtkShell(const GtkShell&) = delete;
+    GtkShell& operator=(const GtkShell&) = delete;
+
+    // The application's handler of window events, once it exists; until
+    // then windows close and resize without telling anyone.
+    void set_window_event_handler(WindowEventHandler handler) { on_window_event_ = std::move(handler); }
+
+    // Creates one window from its settings and starts loading its page.
+    // Returns an error text when the window cannot be created.
+    std::optional<std::string> create_window(const WindowSettings& window);
+
+    // Main-thread accessors for the other shell parts.
+    GtkWindow* window(std::string_view label) const;
+    WebKitWebView* web_view(std::string_view label) const;
+    // The origin of the page a window was created with (kLocalOrigin for
+    // local pages, the dashboard URL's origin for the panel).
+    std::optional<std::string> creation_origin(WebKitWebView* view) const;
+    std::vector<std::string> labels() const;
+    // Whether the window may be minimized now (the program changes it while
+    // running); std::nullopt for an unknown label.
+    std::optional<bool> minimizable(std::string_view label) const;
+    int exit_code() const { return exit_code_; }
+
+    // Geometry reads beyond the Shell interface, physical pixels. Every
+    // scale factor the shell applies comes from here.
+    // GDK's integer scale factor of the window, 1 when unknown.
+    int scale_of(std::string_view label) const;
+    // The top-left corner of the window's content area on the screen;
+    // nullopt before the window is realized.
+    std::optional<Position> inner_position(std::string_view label) const;
+    // The size of the content area (the requested size while unmapped).
+    std::optional<Size> inner_size(std::string_view label) const;
+    // Where the window's web view sits inside its content area.
+    std::optional<Bounds> view_bounds(std::string_view label) const;
+    // As current_monitor, with the details.
+    std::optional<std::optional<MonitorDetails>> monitor_details(std::string_view label) const;
+    // The primary monitor, or the first one when none is primary.
+    std::optional<MonitorDetails> primary_monitor() const;
+    std::vector<MonitorDetails> monitors() const;
+    // The first monitor whose bounds hold `point`.
+    std::optional<MonitorDetails> monitor_at(Position point) const;
+    // The pointer's position on the screen; nullopt without a pointer.
+    std::optional<Position> cursor_position() const;
+
+    // Shell
+    bool has_window(std::string_view label) override;
+    std::optional<bool> is_visible(std::string_view label) override;
+    std::optional<bool> is_minimized(std::string_view label) override;
+    std::optional<bool> is_maximized(std::string_view label) override;
+    std::optional<Position> outer_position(std::string_view label) override;
+    std::optional<Size> outer_size(std::string_view label) override;
+    std::optional<double> scale_factor(std::string_view label) override;
+    MonitorLookup current_monitor(std::string_view label) override;
+    bool show(std::string_view label) override;
+    bool hide(std::string_view label) override;
+    bool minimize(std::string_view label) override;
+    bool unminimize(std::string_view label) override;
+    bool focus(std::string_view label) override;
+    bool move(std::string_view label, Position outer_top_left) override;
+    bool set_always_on_top(std::string_view label, bool on) override;
+    bool set_minimizable(std::string_view label, bool on) override;
+    bool emit(std::string_view event, nlohmann::json payload) override;
+    bool open_uri(const std::string& uri) override;
+    void request_exit(int code) override;
+
+    // Resizes a window's inner size in logical pixels, also when the user may
+    // not resize it.
+    bool set_inner_size(std::string_view label, int width, int height);
+
+    // Starts a native move drag of the window with the pointer button that
+    // last went down on its page.
+    bool begin_move_drag(std::string_view label);
+
+    // Puts `bar` (a GtkMenuBar) above the window's web view in place of the
+    // bar there before, which is destroyed; nullptr only removes that one.
+    // The shell takes its own reference. False for an unknown label.
+    bool set_menu_bar(std::string_view label, GtkWidget* bar);
+
+    // Destroys every window (exit clean-up); their engine processes end.
+    void destroy_windows();
+
+private:
+    struct Window;
+    Window* find(std::string_view label) const;
+    template <typename Work>
+    auto with_window(std::string_view label, Work&& work) const;
+    void forget(GtkWindow* window);
+    // The view whose engine process a new window's page shares: local pages
+    // share one, a remote page shares with none.
+    WebKitWebView* related_view(const WindowSettings& settings) const;
+
+    const AppSettings& settings_;
+    GObjectPtr<WebKitWebContext> context_;
+    Pages& pages_;
+    WindowEventHandler on_window_event_;
+    std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
+    int exit_code_ = 0;
+};
+
+// The URL a window loads: local pages at the program's own origin.
+std::string page_url(const PageSource& page);
+
+}  // namespace ixel::gtk
