@@ -158,10 +158,6 @@ class Page:
                     raise RuntimeError(f"{method}: {message['error']}")
                 return message["result"]
 
-    def command(self, method, params=None):
-        """The result of one inspector protocol command in the page."""
-        return self._command(method, params or {})
-
     def evaluate(self, expression):
         """The JSON value of a script expression."""
         result = self._command("Runtime.evaluate", {"expression": expression, "returnByValue": True})
