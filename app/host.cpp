@@ -66,6 +66,7 @@ Result<void> Host::Parts::setup() {
     // Every start switches start at log-in on again. A failure is ignored on
     // purpose: it costs only the start at the next log-in, never this run.
     (void)desktop->enable_autostart();
+    desktop->hide_page_while_unseen(kBubble);
     IXEL_TRY(desktop->bind_show_shortcut(
         gtk::ShowShortcut{kShowShortcut, kMenuShow, kShowShortcutPortalId, kShowShortcutDescription}));
     IXEL_TRY(desktop->show_tray(kTrayTooltip, kTrayMenu));

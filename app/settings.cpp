@@ -5,7 +5,7 @@
 #include "settings.hpp"
 
 #include "ixel/placement.hpp"
-#include "window_icon.hpp"
+#include "embedded_pictures.hpp"
 
 #ifndef IXEL_DASHBOARD_URL
 #error "IXEL_DASHBOARD_URL must be set by the build"
@@ -33,6 +33,7 @@ constexpr WindowSettings kBubbleWindow{
     .maximizable = true,
     .closable = true,
     .focus = false,
+    .first_frame = std::nullopt,
 };
 
 constexpr WindowSettings kPanelWindow{
@@ -54,6 +55,7 @@ constexpr WindowSettings kPanelWindow{
     .maximizable = true,
     .closable = true,
     .focus = true,
+    .first_frame = std::nullopt,
 };
 
 constexpr WindowSettings kHudWindow{
@@ -75,7 +77,13 @@ constexpr WindowSettings kHudWindow{
     .maximizable = true,
     .closable = true,
     .focus = false,
+    .first_frame = std::nullopt,
 };
+
+WindowSettings with_first_frame(WindowSettings window, FirstFrame still) {
+    window.first_frame = still;
+    return window;
+}
 
 }  // namespace
 
@@ -88,7 +96,7 @@ const AppSettings& app_settings() {
         .package_name = IXEL_PACKAGE_NAME,
         .package_description = IXEL_PACKAGE_DESCRIPTION,
         .company_name = IXEL_COMPANY_NAME,
-        .windows = {kBubbleWindow, kPanelWindow, kHudWindow},
+        .windows = {with_first_frame(kBubbleWindow, bubble_first_frame()), kPanelWindow, kHudWindow},
         .window_icon = window_icon_rgba(),
         .icon_set = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
                      "icons/icon.ico"},

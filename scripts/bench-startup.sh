@@ -3,11 +3,14 @@
 # the same test dashboard, started alternately: first window mapped, the
 # bubble painted, the dashboard's first report and load event, PSS of the
 # process tree, idle CPU with the bubble animating and (the program) with
-# the bubble hidden, and the dashboard's read of the model archive (from the
-# program's own origin; for Chromium from a loopback HTTP server); with the
-# ratios and their targets. Prints figures; it is not a test.
+# its loops calm (--calm, which waits out the page's two quiet minutes),
+# while a screensaver runs and with the bubble hidden, and the dashboard's
+# read of the model archive (from the program's own origin, with how far the
+# UI process's memory rose meanwhile; for Chromium from a loopback HTTP
+# server); with the ratios and their targets. Prints figures; it is not a
+# test. --archive-only measures the archive read alone.
 #
-#   scripts/bench-startup.sh [--runs N] [--idle SECONDS] [--archive FILE] [--no-chromium]
+#   scripts/bench-startup.sh [--runs N] [--idle SECONDS] [--archive FILE] [--calm] [--archive-only] [--no-chromium]
 #
 # Measures $IXEL_PROGRAM when set (--archive names the model archive it
 # embeds); otherwise builds the benchmark configuration (scripts/run-bench.sh)

@@ -13,7 +13,7 @@ set -euo pipefail
 
 build_packages=(
   cmake ninja-build pkg-config g++
-  libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libx11-dev
+  libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libx11-dev libxext-dev libxss-dev
   libbrotli-dev brotli nlohmann-json3-dev libgtest-dev libgmock-dev
 )
 runtime_packages=(

@@ -1,28 +1,22 @@
 // Expansion of one embedded Brotli stream into the file's bytes, and the
-// lookup that serves an expanded file. Everything in the core that needs the
-// Brotli decoder is in this file.
-#include <brotli/decode.h>
-
+// whole-file read of an entry. With asset_reader.cpp, these are the core's
+// only users of the Brotli decoder (the Windows build, which has none,
+// leaves both files out).
 #include <algorithm>
-#include <memory>
 #include <new>
 
+#include "brotli_decoder.hpp"
 #include "ixel/assets.hpp"
 
 namespace ixel {
 namespace {
-
-struct DecoderDeleter {
-    void operator()(BrotliDecoderState* state) const noexcept { BrotliDecoderDestroyInstance(state); }
-};
-using Decoder = std::unique_ptr<BrotliDecoderState, DecoderDeleter>;
 
 constexpr std::size_t kMinCapacity = std::size_t{16} * 1024;
 
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> expand_brotli(std::span<const std::uint8_t> stream, std::size_t max_bytes) {
-    const Decoder decoder{BrotliDecoderCreateInstance(nullptr, nullptr, nullptr)};
+    const BrotliDecoder decoder = make_brotli_decoder();
     if (!decoder) return std::nullopt;
 
     std::vector<std::uint8_t> out;

@@ -10,11 +10,16 @@ the same test dashboard, started alternately, measures:
     and to its load event;
   - PSS of the whole process tree 8 s after start, with everything loaded;
   - idle CPU of the tree over a quiet period (the bubble animating);
-  - the program only: CPU of the local pages' engine process over the same
-    period once the dashboard has hidden the bubble;
+  - the program only: idle CPU of the tree once the bubble's loops have gone
+    calm (--calm: after the page's two quiet minutes), while a screensaver
+    runs (a stand-in owning its name on the session bus sends ActiveChanged),
+    and of the local pages' engine process once the dashboard has hidden the
+    bubble; Chromium's idle figure is their comparison;
   - the dashboard's fetch() of the model archive (--archive): from the
     program's own origin, and for Chromium the same bytes from a loopback
-    HTTP server with the same cross-origin rule; both checked byte-exact.
+    HTTP server with the same cross-origin rule; both checked byte-exact;
+    for the program also how far the UI process's memory (RSS) rose during
+    the reads. --archive-only measures nothing else.
 Prints every figure, the ratios program/Chromium with their targets, and
 writes them as JSON to the artifacts folder."""
 
@@ -35,6 +40,11 @@ import harness
 import xwin
 from harness import Dashboard, Program
 
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
 BACKGROUND = "#ff00ff"
 BUBBLE_RECT = (1180, 620, 72, 72)
 DASHBOARD_URL = "http://127.0.0.1:3000/dashboard"
@@ -43,6 +53,7 @@ ARCHIVE_PATH = "/models/vosk-model-small-en-us-0.15.tar.gz"
 OWN_ARCHIVE_URL = "ixel://localhost" + ARCHIVE_PATH
 LOOPBACK_PORT = 3002
 PSS_AFTER = 8.0  # seconds from start
+CALM_AFTER = 120.0  # the bubble page's quiet time before its loops go calm
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
@@ -166,6 +177,55 @@ READ_ARCHIVE = """
 """
 
 
+def rss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+class RssPeak:
+    """Highest RSS of a process while the block runs, sampled every 10 ms."""
+
+    def __init__(self, pid):
+        self.pid, self.peak, self.before = pid, 0, rss_kib(pid)
+        self.stop = threading.Event()
+
+    def __enter__(self):
+        def sample():
+            while not self.stop.wait(0.01):
+                self.peak = max(self.peak, rss_kib(self.pid))
+        self.thread = threading.Thread(target=sample, daemon=True)
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop.set()
+        self.thread.join()
+
+
+def screensaver_active(value):
+    """Sends the screensaver's ActiveChanged from the session bus name it
+    owns (taken on first use)."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    if not getattr(screensaver_active, "owned", False):
+        bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                      GLib.Variant("(su)", ("org.freedesktop.ScreenSaver", 4)), None,
+                      Gio.DBusCallFlags.NONE, -1, None)
+        screensaver_active.owned = True
+    bus.emit_signal(None, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged",
+                    GLib.Variant("(b)", (value,)))
+    bus.flush_sync(None)
+
+
+def tree_cpu(prog, seconds):
+    return sum(cpu_by_process(prog.tree(), seconds).values())
+
+
 def read_archive(dash, url, expected_sha256, runs=3):
     """Best fetch() time of the archive by the dashboard, in ms, checked
     byte-exact against the file; None when any read was wrong."""
@@ -231,15 +291,30 @@ def start_program(run, spy, dash):
     }
 
 
+def measure_archive(dash, prog, archive):
+    with RssPeak(prog.pid) as rss:
+        read = read_archive(dash, OWN_ARCHIVE_URL, archive["sha256"])
+    return {"archive_read_ms": read, "archive_read_rss_rise_mib": max(0, rss.peak - rss.before) / 1024.0}
+
+
 def measure_program(args, dash, prog, t0, archive):
+    if args.archive_only:
+        return measure_archive(dash, prog, archive) if archive else {}
     result = settle_and_measure(prog.tree, t0, args.idle)
+    screensaver_active(True)
+    time.sleep(1)
+    result["unseen_idle_cpu_percent"] = tree_cpu(prog, args.idle)
+    screensaver_active(False)
+    if args.calm:
+        time.sleep(max(0.0, t0 + CALM_AFTER + 2 - time.monotonic()))
+        result["calm_idle_cpu_percent"] = tree_cpu(prog, args.idle)
+    if archive:
+        result.update(measure_archive(dash, prog, archive))
     hidden = dash.act("call", operation="window.hide", args={"label": "bubble"})
     local = local_pages_process(prog.tree())
     if hidden.get("ok") and local:
         time.sleep(1)
         result["hidden_local_pages_cpu_percent"] = cpu_by_process([local], args.idle)[local]
-    if archive:
-        result["archive_read_ms"] = read_archive(dash, OWN_ARCHIVE_URL, archive["sha256"])
     return result
 
 
@@ -312,7 +387,8 @@ def bench(args, dash, archive):
                 continue
             proc, log, t0, result = start_chromium(run, spy, dash, command)
             if last:
-                result.update(settle_and_measure(lambda: harness.process_tree(proc.pid), t0, args.idle))
+                if not args.archive_only:
+                    result.update(settle_and_measure(lambda: harness.process_tree(proc.pid), t0, args.idle))
                 if loopback:
                     result["archive_read_ms"] = read_archive(dash, loopback.url, archive["sha256"])
             chromium.append(result)
@@ -371,6 +447,10 @@ def main():
     parser.add_argument("--archive", default=os.environ.get("IXEL_BENCH_ARCHIVE"),
                         help="the model archive the program embeds, to time its read "
                              "(default $IXEL_BENCH_ARCHIVE, set by scripts/run-bench.sh)")
+    parser.add_argument("--archive-only", action="store_true",
+                        help="measure only the model archive read (and the memory it takes)")
+    parser.add_argument("--calm", action="store_true",
+                        help=f"also the idle CPU once the bubble has gone calm ({CALM_AFTER:g} s after start)")
     parser.add_argument("--no-chromium", action="store_true")
     args = parser.parse_args()
 
@@ -399,11 +479,18 @@ def main():
         ("processes in the tree", last(ixel, "processes"), last(chromium, "processes"), None),
         (f"idle CPU over {args.idle:g} s, % of one core", last(ixel, "idle_cpu_percent"),
          last(chromium, "idle_cpu_percent"), None),
+        ("idle CPU, bubble calm, %", last(ixel, "calm_idle_cpu_percent"), last(chromium, "idle_cpu_percent"), None),
+        ("idle CPU, screensaver running (unseen), %", last(ixel, "unseen_idle_cpu_percent"),
+         last(chromium, "idle_cpu_percent"), None),
         ("model archive read by fetch(), ms (best of 3)", last(ixel, "archive_read_ms"),
          last(chromium, "archive_read_ms"), 1.5),
+        ("UI process RSS rise during the reads, MiB", last(ixel, "archive_read_rss_rise_mib"), None, None),
         ("bubble hidden: local pages' process CPU, %", last(ixel, "hidden_local_pages_cpu_percent"), None, None),
     ]
     absolute = {f"idle CPU over {args.idle:g} s, % of one core": "program <= 2 %",
+                "idle CPU, bubble calm, %": "program <= 2 %",
+                "idle CPU, screensaver running (unseen), %": "program <= 0.3 %",
+                "UI process RSS rise during the reads, MiB": "a few MiB",
                 "bubble hidden: local pages' process CPU, %": "< 0.3 %"}
 
     def cell(v):

@@ -8,6 +8,8 @@
                                            compositor really paints)
   helper_window.py web NAME URL            a plain web view (no host bridge)
                                            showing URL
+  helper_window.py fullscreen NAME         an ordinary window that asks the
+                                           window manager for full screen
 """
 
 import sys
@@ -47,6 +49,12 @@ def backdrop_window(name, colour):
     return win
 
 
+def fullscreen_window(name):
+    win = focus_window(name)
+    win.fullscreen()
+    return win
+
+
 def web_window(name, url):
     gi.require_version("WebKit2", "4.1")
     from gi.repository import WebKit2
@@ -68,6 +76,8 @@ def main():
         win = focus_window(name)
     elif kind == "backdrop" and len(sys.argv) == 4:
         win = backdrop_window(name, sys.argv[3])
+    elif kind == "fullscreen":
+        win = fullscreen_window(name)
     elif kind == "web" and len(sys.argv) == 4:
         win = web_window(name, sys.argv[3])
     else:

@@ -2,7 +2,7 @@
 // Brotli expansion as a stored stream. The lookup must only ever answer with
 // an entry of the table, the first of the four candidates that is a key; the
 // expansion must agree with the library's one-shot decoder and stay within
-// its output limit.
+// its output limit, and so must a piecewise read of the same stream.
 #include <brotli/decode.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ixel/asset_reader.hpp"
 #include "ixel/assets.hpp"
 
 namespace {
@@ -30,16 +31,16 @@ constexpr std::uint8_t kHi[] = {0x8b, 0x00, 0x80, 0x68, 0x69, 0x03};
 
 // The program's table, with small streams in place of the real files.
 constexpr std::array<ixel::AssetEntry, 3> kProgramTable{{
-    {"/bubble.html", kHi},
-    {"/hud.html", kEmpty},
-    {"/models/vosk-model-small-en-us-0.15.tar.gz", kHi},
+    {"/bubble.html", kHi, 2},
+    {"/hud.html", kEmpty, 0},
+    {"/models/vosk-model-small-en-us-0.15.tar.gz", kHi, 2},
 }};
 // A table that reaches every fallback, with a root index.
 constexpr std::array<ixel::AssetEntry, 4> kIndexTable{{
-    {"/index.html", kEmpty},
-    {"/docs/index.html", kHi},
-    {"/docs.html", kHi},
-    {"/a/", kHi},  // unreachable: a trailing "/" is always dropped first
+    {"/index.html", kEmpty, 0},
+    {"/docs/index.html", kHi, 2},
+    {"/docs.html", kHi, 2},
+    {"/a/", kHi, 2},  // unreachable: a trailing "/" is always dropped first
 }};
 
 bool has_key(ixel::AssetTable table, const std::string& key) {
@@ -76,6 +77,26 @@ void check_lookup(ixel::AssetTable table, std::string_view request) {
     check(loaded->bytes.size() == (found->brotli.data() == kHi ? 2u : 0u));
 }
 
+// Reads `stream` with the size the one-shot decoder found, in pieces of a
+// length taken from the stream: it must succeed exactly when the whole-stream
+// expansion does, with the same bytes.
+void check_piecewise(std::span<const std::uint8_t> stream, std::span<const std::uint8_t> reference, bool expands) {
+    ixel::AssetReader reader(ixel::AssetEntry{"/f", stream, reference.size()});
+    std::vector<std::uint8_t> piece(1 + (stream.empty() ? 0 : stream.back() % 97) * 41);
+    std::vector<std::uint8_t> read;
+    for (;;) {
+        const auto got = reader.read(piece);
+        if (!got) {
+            check(!expands);
+            return;
+        }
+        if (*got == 0) break;
+        read.insert(read.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(*got));
+    }
+    check(expands);
+    check(std::equal(read.begin(), read.end(), reference.begin(), reference.end()));
+}
+
 void check_expansion(std::span<const std::uint8_t> stream) {
     constexpr std::size_t kLimit = 1 << 20;
     static std::vector<std::uint8_t> reference(kLimit);
@@ -84,6 +105,7 @@ void check_expansion(std::span<const std::uint8_t> stream) {
     std::size_t reference_size = reference.size();
     const bool reference_ok = BrotliDecoderDecompress(stream.size(), stream.data(), &reference_size,
                                                       reference.data()) == BROTLI_DECODER_RESULT_SUCCESS;
+    if (reference_ok) check_piecewise(stream, {reference.data(), reference_size}, expanded.has_value());
     if (!expanded) return;  // also refused: trailing bytes, which the one-shot decoder ignores
     check(expanded->size() <= kLimit);
     check(reference_ok && reference_size == expanded->size());

@@ -20,7 +20,7 @@ sys.path.insert(0, HERE)
 import checks  # noqa: E402
 from harness import Harness  # noqa: E402
 
-SUITES = ("hud", "bubble", "pictures")
+SUITES = ("hud", "bubble", "pictures", "still")
 
 
 def main():
@@ -40,8 +40,10 @@ def main():
             return 2
 
     import test_bubble  # noqa: F401  (registers its tests)
+    import test_calm  # noqa: F401
     import test_hud  # noqa: F401
     import test_pictures  # noqa: F401
+    import test_still  # noqa: F401
 
     pages = checks.Pages(bubble=os.path.abspath(args.bubble), hud=os.path.abspath(args.hud),
                          pictures=os.path.join(os.path.abspath(args.artifacts), "pages"))

@@ -50,6 +50,7 @@ WindowSettings hidden_window(std::string_view label) {
         .maximizable = true,
         .closable = true,
         .focus = false,
+        .first_frame = std::nullopt,
     };
 }
 

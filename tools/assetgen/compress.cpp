@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "stored_stream.hpp"
+
 namespace ixel::assetgen {
 namespace {
 
@@ -50,6 +52,13 @@ std::optional<std::vector<std::uint8_t>> compress(std::span<const std::uint8_t> 
     }
     out.resize(produced);
     return out;
+}
+
+std::optional<std::vector<std::uint8_t>> embedded_stream(std::span<const std::uint8_t> bytes) {
+    auto compressed = compress(bytes);
+    if (!compressed) return std::nullopt;
+    if (compressed->size() <= bytes.size() - bytes.size() / 8) return compressed;
+    return stored_stream(bytes);
 }
 
 bool expands_to(std::span<const std::uint8_t> stream, std::span<const std::uint8_t> original) {

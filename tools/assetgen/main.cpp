@@ -1,7 +1,8 @@
 // ixel_assetgen: the build-time generator of the embedded asset table.
 //
 //   ixel_assetgen compress <file> <out.br>
-//       writes <file> as one Brotli stream, checked to expand to the exact bytes
+//       writes <file> as one Brotli stream, checked to expand to the exact
+//       bytes, and the file's length as 8 bytes in native order to <out.br>.size
 //   ixel_assetgen table <manifest> <out.cpp> <out.S>
 //       writes the table sources for the files the manifest lists
 //
@@ -65,12 +66,16 @@ int compress_file(const fs::path& input, const fs::path& output) {
     const auto text = read_file(input);
     if (!text) return fail("cannot read " + input.string());
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
-    const auto stream = ixel::assetgen::compress(bytes);
+    const auto stream = ixel::assetgen::embedded_stream(bytes);
     if (!stream) return fail("Brotli encoder failed on " + input.string());
     if (!ixel::assetgen::expands_to(*stream, bytes)) {
         return fail("compressed " + input.string() + " does not expand to the same bytes");
     }
     if (!write_file(output, stream->data(), stream->size())) return fail("cannot write " + output.string());
+    const std::uint64_t length = bytes.size();
+    fs::path length_file = output;
+    length_file += ".size";
+    if (!write_file(length_file, &length, sizeof length)) return fail("cannot write " + length_file.string());
     return 0;
 }
 

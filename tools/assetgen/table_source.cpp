@@ -41,7 +41,13 @@ std::string assembler_source(const std::vector<ManifestEntry>& entries) {
             << "    .type " << name << "_size, @object\n"
             << name << "_size:\n"
             << "    .quad .L" << name << "_end - " << name << "\n"
-            << "    .size " << name << "_size, 8\n";
+            << "    .size " << name << "_size, 8\n"
+            << "    .global " << name << "_expanded\n"
+            << "    .hidden " << name << "_expanded\n"
+            << "    .type " << name << "_expanded, @object\n"
+            << name << "_expanded:\n"
+            << "    .incbin " << assembler_string(entries[i].brotli.string() + ".size") << "\n"
+            << "    .size " << name << "_expanded, 8\n";
     }
     out << "\n    .section .note.GNU-stack,\"\",@progbits\n";
     return out.str();
@@ -55,7 +61,8 @@ std::string table_source(const std::vector<ManifestEntry>& entries) {
         out << "extern \"C\" {\n";
         for (std::size_t i = 0; i < entries.size(); ++i) {
             out << "extern const std::uint8_t ixel_asset_" << i << "[];\n"
-                << "extern const std::uint64_t ixel_asset_" << i << "_size;\n";
+                << "extern const std::uint64_t ixel_asset_" << i << "_size;\n"
+                << "extern const std::uint64_t ixel_asset_" << i << "_expanded;\n";
         }
         out << "}\n\n";
     }
@@ -67,7 +74,7 @@ std::string table_source(const std::vector<ManifestEntry>& entries) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             // Keys are checked to hold only URL-safe characters, so they need no escaping.
             out << "        {\"" << entries[i].key << "\", {ixel_asset_" << i
-                << ", static_cast<std::size_t>(ixel_asset_" << i << "_size)}},\n";
+                << ", static_cast<std::size_t>(ixel_asset_" << i << "_size)}, ixel_asset_" << i << "_expanded},\n";
         }
         out << "    };\n    return entries;\n";
     }

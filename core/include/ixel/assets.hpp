@@ -3,8 +3,9 @@
 // program's own page origin finds one of them.
 //
 // Each entry holds one file below the page folder, keyed by its path with a
-// leading "/" ("/bubble.html"), its bytes stored as one Brotli stream. The
-// table is made at build time (tools/assetgen) and never changes at run time.
+// leading "/" ("/bubble.html"), its bytes stored as one Brotli stream, and the
+// length those bytes expand to. The table is made at build time
+// (tools/assetgen) and never changes at run time.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,6 +18,7 @@ namespace ixel {
 struct AssetEntry {
     std::string_view path;
     std::span<const std::uint8_t> brotli;
+    std::uint64_t size = 0;  // bytes of the expanded file
 };
 
 using AssetTable = std::span<const AssetEntry>;
@@ -34,7 +36,7 @@ std::optional<AssetEntry> find_asset(AssetTable table, std::string_view request_
 inline constexpr std::size_t kMaxExpandedAssetBytes = std::size_t{512} * 1024 * 1024;
 
 // Expansion needs the Brotli decoder (core/src/assets_brotli.cpp): the
-// Windows build, which has none, leaves expand_brotli and load_asset out.
+// Windows build, which has none, leaves expand_brotli, load_asset and the AssetReader out.
 
 // Expands one complete Brotli stream. A corrupt or truncated stream, trailing
 // bytes after the stream's end, or output beyond `max_bytes` give nullopt.

@@ -35,6 +35,14 @@ struct PageSource {
     std::string_view location;
 };
 
+// A still picture of a page's first frame: straight-alpha RGBA, row-major,
+// the window's size at scale factor 1 and twice that at 2. A window that has
+// one shows it from its first map until its page has painted.
+struct FirstFrame {
+    std::span<const std::uint8_t> scale_1;
+    std::span<const std::uint8_t> scale_2;
+};
+
 struct WindowSettings {
     std::string_view label;
     PageSource page;
@@ -54,6 +62,7 @@ struct WindowSettings {
     bool maximizable = true;
     bool closable = true;
     bool focus = true;
+    std::optional<FirstFrame> first_frame;
 };
 
 struct SemanticVersion {

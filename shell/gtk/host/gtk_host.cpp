@@ -16,6 +16,7 @@
 #include "desktop/autostart.hpp"
 #include "desktop/own_executable.hpp"
 #include "desktop/tray.hpp"
+#include "desktop/unseen_watch.hpp"
 #include "glib/gobject_ptr.hpp"
 #include "shortcut/accelerator.hpp"
 #include "shortcut/desktop_session.hpp"
@@ -26,6 +27,7 @@
 #include "web/bridge.hpp"
 #include "web/web_context.hpp"
 #include "window/gtk_shell.hpp"
+#include "window/page_visibility.hpp"
 
 namespace ixel::gtk {
 
@@ -43,6 +45,7 @@ struct GtkHost::Parts {
     std::unique_ptr<Builtins> builtins;
     std::unique_ptr<Tray> tray;
     std::unique_ptr<PortalShortcut> portal_shortcut;
+    std::unique_ptr<UnseenWatch> unseen;
     PressMerger presses;
 
     void shortcut_pressed(PressPath path) {
@@ -172,6 +175,21 @@ Result<void> GtkHost::bind_show_shortcut(const ShowShortcut& shortcut) {
                                    if (p.tray) p.tray->show_trigger(item, trigger.empty() ? keys : trigger);
                                }});
     return {};
+}
+
+void GtkHost::hide_page_while_unseen(std::string_view label) {
+    GtkShell& shell = *parts_->shell;
+    const std::string window(label);
+    auto centre = [&shell, window]() -> std::optional<Position> {
+        const auto position = shell.outer_position(window);
+        const auto size = shell.outer_size(window);
+        if (shell.is_visible(window) != true || !position || !size) return std::nullopt;
+        return Position{position->x + static_cast<std::int32_t>(size->width / 2),
+                        position->y + static_cast<std::int32_t>(size->height / 2)};
+    };
+    parts_->unseen = std::make_unique<UnseenWatch>(centre, [&shell, window](bool unseen) {
+        if (WebKitWebView* view = shell.web_view(window)) set_page_seen(view, !unseen);
+    });
 }
 
 Result<void> GtkHost::show_tray(std::string_view tooltip, std::span<const TrayMenuItem> items) {

@@ -6,11 +6,13 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
-#include <vector>
 
 #include "glib/gobject_ptr.hpp"
 #include "ixel/access.hpp"
+#include "web/asset_stream.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -20,30 +22,19 @@ struct SchemeState {
     CreationOrigin creation_origin;
 };
 
-// One request between the main thread and the worker that expands its entry.
-struct ExpandJob {
-    AssetEntry entry;
-    std::optional<std::string> allow_origin;
-};
-
-using Bytes = std::vector<std::uint8_t>;
-
-void delete_bytes(gpointer bytes) { delete static_cast<Bytes*>(bytes); }
-
 void finish_not_found(WebKitURISchemeRequest* request) {
     GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not found"));
     webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-void respond(WebKitURISchemeRequest* request, const ExpandJob& job, std::unique_ptr<Bytes> bytes) {
-    const std::string content_type(content_type_for(job.entry.path));
-    const gsize size = bytes->size();
-    // The GBytes takes over the vector: no copy of the (up to 41 MB) body.
-    Bytes* body = bytes.release();
-    g_autoptr(GBytes) data = g_bytes_new_with_free_func(body->data(), body->size(), delete_bytes, body);
-    g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(data);
+// Answers at once with a stream that expands the entry as the engine reads
+// it: no worker thread, and never more than one piece of the file in memory.
+void respond(WebKitURISchemeRequest* request, const AssetEntry& entry, const std::optional<std::string>& allow_origin) {
+    const std::string content_type(content_type_for(entry.path));
+    const auto size = static_cast<gint64>(entry.size);
+    const GObjectPtr<GInputStream> stream = asset_stream_new(entry);
 
-    g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+    g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream.get(), size);
     webkit_uri_scheme_response_set_status(response, SOUP_STATUS_OK, nullptr);
     webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
 
@@ -52,41 +43,10 @@ void respond(WebKitURISchemeRequest* request, const ExpandJob& job, std::unique_
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
     soup_message_headers_set_content_length(headers, static_cast<goffset>(size));
-    if (job.allow_origin) soup_message_headers_replace(headers, "Access-Control-Allow-Origin", job.allow_origin->c_str());
+    if (allow_origin) soup_message_headers_replace(headers, "Access-Control-Allow-Origin", allow_origin->c_str());
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
 
     webkit_uri_scheme_request_finish_with_response(request, response);
-}
-
-// Worker thread: nothing but the Brotli expansion happens here.
-void expand_on_worker(GTask* task, gpointer, gpointer task_data, GCancellable*) {
-    const auto* job = static_cast<const ExpandJob*>(task_data);
-    std::unique_ptr<Bytes> result;
-    try {
-        if (auto bytes = expand_brotli(job->entry.brotli)) result = std::make_unique<Bytes>(std::move(*bytes));
-    } catch (...) {
-        // Nothing may unwind into GLib; the request then fails like any other.
-    }
-    if (!result) {
-        g_task_return_new_error(task, G_IO_ERROR, G_IO_ERROR_INVALID_DATA, "stored stream does not expand");
-        return;
-    }
-    g_task_return_pointer(task, result.release(), delete_bytes);
-}
-
-// Main thread again, with the expanded bytes or an error.
-void on_expanded(GObject* source, GAsyncResult* result, gpointer) {
-    auto* request = WEBKIT_URI_SCHEME_REQUEST(source);
-    GTask* task = G_TASK(result);
-    const auto* job = static_cast<const ExpandJob*>(g_task_get_task_data(task));
-    GError* raw_error = nullptr;
-    std::unique_ptr<Bytes> bytes(static_cast<Bytes*>(g_task_propagate_pointer(task, &raw_error)));
-    const GErrorPtr error(raw_error);
-    if (!bytes) {
-        finish_not_found(request);
-        return;
-    }
-    respond(request, *job, std::move(bytes));
 }
 
 bool method_served(WebKitURISchemeRequest* request) {
@@ -111,15 +71,11 @@ void on_request(WebKitURISchemeRequest* request, gpointer user_data) {
         return;
     }
 
-    auto job = std::make_unique<ExpandJob>(ExpandJob{*entry, std::nullopt});
+    std::optional<std::string> allow_origin;
     if (WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request); view && state->creation_origin) {
-        job->allow_origin = state->creation_origin(view);
+        allow_origin = state->creation_origin(view);
     }
-
-    // The task holds a reference to the request until on_expanded has run.
-    const GObjectPtr<GTask> task(g_task_new(request, nullptr, on_expanded, nullptr));
-    g_task_set_task_data(task.get(), job.release(), [](gpointer data) { delete static_cast<ExpandJob*>(data); });
-    g_task_run_in_thread(task.get(), expand_on_worker);
+    respond(request, *entry, allow_origin);
 }
 
 }  // namespace

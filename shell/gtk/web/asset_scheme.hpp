@@ -22,9 +22,11 @@ using CreationOrigin = std::function<std::optional<std::string>(WebKitWebView*)>
 // file's bytes with its content type (also in the header map, where page
 // scripts can read it) and Access-Control-Allow-Origin set to the creation
 // origin of the requesting view; no content-security policy. Anything not
-// found or failing to expand finishes with an error and no body. Entries are
-// expanded on a worker thread, so the 41 MB model archive does not stall the
-// main loop. `table` must outlive `context`. Call on the main thread before
+// found finishes with an error and no body. A found file is answered at once
+// with its length and a stream that expands it as the engine reads it, so
+// the 41 MB model archive neither stalls the main loop nor sits in memory
+// whole; a stored stream that fails part-way ends the body with an error.
+// `table` must outlive `context`. Call on the main thread before
 // any view of the context loads a page.
 void register_asset_scheme(WebKitWebContext* context, AssetTable table, CreationOrigin creation_origin);
 

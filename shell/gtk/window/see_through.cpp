@@ -1,5 +1,9 @@
 #include "window/see_through.hpp"
 
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
 #include "glib/gobject_ptr.hpp"
 
 namespace ixel::gtk {
@@ -14,13 +18,75 @@ constexpr const char* kAfterNextFrame =
 // An isolated world, so nothing the page defines can stand in for the calls.
 constexpr const char* kShellWorld = "ixel-shell";
 
+struct SurfaceDestroy {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
+
 struct Hold {
     GtkWidget* window;                 // owns the view
     GObjectPtr<GCancellable> cancel;   // cancelled when the window goes
     gulong load_handler = 0;
+    SurfacePtr still;                  // the still first frame, or none
+    int still_scale = 1;               // its pixels per logical pixel
+    gulong draw_handler = 0;
 };
 
-void reveal(GtkWidget* window) { gtk_widget_set_opacity(window, 1.0); }
+// A straight-alpha RGBA picture as a cairo image (premultiplied ARGB in
+// native byte order).
+SurfacePtr surface_of(std::span<const std::uint8_t> rgba, int width, int height) {
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    cairo_surface_flush(surface.get());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            const auto premultiply = [a = p[3]](std::uint8_t c) { return static_cast<std::uint32_t>((c * a + 127) / 255); };
+            const std::uint32_t pixel = (std::uint32_t{p[3]} << 24) | (premultiply(p[0]) << 16) |
+                                        (premultiply(p[1]) << 8) | premultiply(p[2]);
+            std::memcpy(data + y * stride + x * 4, &pixel, sizeof pixel);
+        }
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+// The picture for the window's scale factor when the still has one of the
+// window's size: the 2x one from scale 2 up, else the 1x one.
+void take_still(Hold& hold, const FirstFrame& still, LogicalSize size) {
+    const int scale = gtk_widget_get_scale_factor(hold.window) >= 2 ? 2 : 1;
+    for (const int factor : {scale, 1}) {
+        const auto picture = factor == 2 ? still.scale_2 : still.scale_1;
+        const int width = static_cast<int>(size.width) * factor;
+        const int height = static_cast<int>(size.height) * factor;
+        if (picture.size() != static_cast<std::size_t>(width) * height * 4) continue;
+        hold.still = surface_of(picture, width, height);
+        hold.still_scale = factor;
+        return;
+    }
+}
+
+// Runs after the window's children: the still covers the view, which until
+// its first frame paints its area clear.
+gboolean draw_still(GtkWidget*, cairo_t* cr, gpointer data) {
+    const auto* hold = static_cast<const Hold*>(data);
+    cairo_save(cr);
+    cairo_scale(cr, 1.0 / hold->still_scale, 1.0 / hold->still_scale);
+    cairo_set_source_surface(cr, hold->still.get(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return FALSE;
+}
+
+void reveal(Hold* hold) {
+    if (hold->draw_handler != 0) {
+        g_signal_handler_disconnect(hold->window, hold->draw_handler);
+        hold->draw_handler = 0;
+        gtk_widget_queue_draw(hold->window);
+    }
+    gtk_widget_set_opacity(hold->window, 1.0);
+}
 
 void on_frame_painted(GObject* view, GAsyncResult* result, gpointer data) {
     auto* hold = static_cast<Hold*>(data);
@@ -31,7 +97,7 @@ void on_frame_painted(GObject* view, GAsyncResult* result, gpointer data) {
     if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;  // the view is gone
     // A page that could not answer (its process ended, it navigated away)
     // shows as it is rather than staying invisible.
-    reveal(hold->window);
+    reveal(hold);
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -52,12 +118,23 @@ void make_see_through(GtkWidget* window) {
                             G_CONNECT_SWAPPED);
 }
 
-void hold_until_first_frame(GtkWidget* window, WebKitWebView* view) {
-    gtk_widget_set_opacity(window, 0.0);
+void hold_until_first_frame(GtkWidget* window, WebKitWebView* view, const std::optional<FirstFrame>& still,
+                            LogicalSize size) {
     // The view keeps the hold until it is finalized, which a call under way
     // delays until its answer. Destroying the window cancels that call, so
     // no answer can reach a window that is gone.
-    auto* hold = new Hold{window, adopt(g_cancellable_new())};
+    auto* hold = new Hold{.window = window,
+                          .cancel = adopt(g_cancellable_new()),
+                          .load_handler = 0,
+                          .still = nullptr,
+                          .still_scale = 1,
+                          .draw_handler = 0};
+    if (still) take_still(*hold, *still, size);
+    if (hold->still) {
+        hold->draw_handler = g_signal_connect_after(window, "draw", G_CALLBACK(draw_still), hold);
+    } else {
+        gtk_widget_set_opacity(window, 0.0);
+    }
     g_object_set_data_full(G_OBJECT(view), "ixel-first-frame-hold", hold,
                            [](gpointer data) { delete static_cast<Hold*>(data); });
     g_signal_connect_swapped(window, "destroy", G_CALLBACK(g_cancellable_cancel), hold->cancel.get());

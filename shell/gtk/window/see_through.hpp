@@ -4,6 +4,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
+
+#include "ixel/settings.hpp"
+
 namespace ixel::gtk {
 
 // Gives a toplevel not yet realized a visual with an alpha channel and
@@ -15,11 +19,14 @@ namespace ixel::gtk {
 // black where the page paints nothing, which the engine never repaints.
 void make_see_through(GtkWidget* window);
 
-// Keeps a window about to be shown fully transparent until the page of
-// `view` has finished loading and the engine has painted a frame of it, so
-// the first thing seen of the window is its page, never an empty or black
+// Until the page of `view` has finished loading and the engine has painted
+// a frame of it, a window about to be shown shows `still` (its page's first
+// frame, painted over the view, which paints only clear before its first
+// frame) or, without a still of the window's `size`, nothing at all; so the
+// first thing seen of the window is its page, never an empty or black
 // square. (GTK paints a toplevel with an alpha visual at the window's
 // opacity itself, so this needs no help from the window manager.)
-void hold_until_first_frame(GtkWidget* window, WebKitWebView* view);
+void hold_until_first_frame(GtkWidget* window, WebKitWebView* view, const std::optional<FirstFrame>& still,
+                            LogicalSize size);
 
 }  // namespace ixel::gtk

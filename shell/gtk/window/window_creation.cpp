@@ -153,7 +153,9 @@ Result<void> GtkShell::create_window(const WindowSettings& settings) {
     gtk_widget_realize(widget);
     pages_.attach(w.label, w.view);
     if (watch_view_) watch_view_(w.label, w.view);
-    if (settings.transparent && settings.visible) hold_until_first_frame(widget, w.view);
+    if (settings.transparent && settings.visible) {
+        hold_until_first_frame(widget, w.view, settings.first_frame, settings.size);
+    }
     webkit_web_view_load_uri(w.view, page_url(settings.page).c_str());
     if (settings.visible) gtk_widget_show(widget);
     return {};

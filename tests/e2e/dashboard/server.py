@@ -100,18 +100,24 @@ class Record:
             self.cond.notify_all()
             return action["id"]
 
-    def take_action(self, client, wait, still_there=lambda: True):
-        """The next action for `client`; None when none came in time or the
-        page that asked went away meanwhile (a reload leaves its long poll
-        open here), so no action goes to a page that is gone."""
+    def take_action(self, client, wait, still_asking):
+        """The next action for `client`, waiting up to `wait` s; None when
+        none came or the asking page went away meanwhile (a stopped
+        program's page), so the action stays for the next page."""
         deadline = time.monotonic() + wait
         with self.cond:
             queue = self.actions[client]
             while not queue and time.monotonic() < deadline:
                 self.cond.wait(min(0.5, deadline - time.monotonic()))
-                if not still_there():
+                if not still_asking():
                     return None
-            return queue.popleft() if queue and still_there() else None
+            return queue.popleft() if queue and still_asking() else None
+
+    def put_back(self, client, action):
+        """Returns an action that could not be delivered to the front of its queue."""
+        with self.cond:
+            self.actions[client].appendleft(action)
+            self.cond.notify_all()
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -134,6 +140,15 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
+
+    def peer_connected(self):
+        """False once the page that sent this request has closed its end
+        (the socket reads as ended) or reset it."""
+        try:
+            readable, _, _ = select.select([self.connection], [], [], 0)
+            return not readable or self.connection.recv(1, socket.MSG_PEEK) != b""
+        except OSError:
+            return False
 
     def send_json(self, value, status=HTTPStatus.OK):
         self.send_body(status, json.dumps(value).encode(), "application/json")
@@ -170,14 +185,6 @@ class Handler(BaseHTTPRequestHandler):
         with open(path, "rb") as f:
             self.send_body(HTTPStatus.OK, f.read(), kinds.get(ext, "application/octet-stream"))
 
-    def client_connected(self):
-        """False once the client has closed its end of the connection."""
-        try:
-            readable, _, _ = select.select([self.connection], [], [], 0)
-            return not readable or self.connection.recv(1, socket.MSG_PEEK) != b""
-        except OSError:
-            return False
-
     # --- routes -----------------------------------------------------------
     def do_HEAD(self):
         self.do_GET()
@@ -208,14 +215,18 @@ class Handler(BaseHTTPRequestHandler):
                 since, params.get("client"), params.get("kind"), self.wait_param(params))
             return self.send_json({"reports": found, "next": next_seq})
         if path == "/next-action":
-            action = self.record.take_action(params.get("client", "dashboard"),
-                                             self.wait_param(params), self.client_connected)
+            client = params.get("client", "dashboard")
+            action = self.record.take_action(client, self.wait_param(params), self.peer_connected)
             if action is None:
                 self.send_response(HTTPStatus.NO_CONTENT)
                 self.send_header("Content-Length", "0")
                 self.end_headers()
                 return
-            return self.send_json(action)
+            try:
+                return self.send_json(action)
+            except OSError:
+                self.record.put_back(client, action)
+                raise
         if path == "/favicon.ico":
             return self.send_error_text(HTTPStatus.NOT_FOUND, "not found")
         return self.send_error_text(HTTPStatus.NOT_FOUND, "not found")

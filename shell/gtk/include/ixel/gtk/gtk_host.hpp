@@ -82,6 +82,10 @@ public:
     // keys) and, in a Wayland session, also binds it through the desktop's
     // portal, whose failures warn once and leave the grab.
     Result<void> bind_show_shortcut(const ShowShortcut& shortcut);
+    // Tells the window's page it is hidden while nobody can see it (the
+    // screensaver runs, the session is locked, the display is blanked, or a
+    // full-screen window covers it), and shown again at once after.
+    void hide_page_while_unseen(std::string_view label);
     // Puts the tray icon up with its menu.
     Result<void> show_tray(std::string_view tooltip, std::span<const TrayMenuItem> items);
 

@@ -1,0 +1,22 @@
+#pragma once
+// An input stream over one embedded file that expands it as it is read, so
+// serving a file holds one piece of it at a time instead of the whole file.
+#include <gio/gio.h>
+
+#include "glib/gobject_ptr.hpp"
+#include "ixel/assets.hpp"
+
+namespace ixel::gtk {
+
+// Bytes handed out per read at most. The engine moves each piece over 4 KiB
+// through a shared-memory region of its own, so pieces just under that size
+// reach the page fastest.
+inline constexpr gsize kAssetPieceBytes = 4000;
+
+// A pollable stream (always readable: a read never waits) of `entry`'s
+// expanded bytes. A stored stream that turns out corrupt, truncated or of
+// the wrong length fails the read that meets it with G_IO_ERROR_INVALID_DATA;
+// the stream never reports the end of a short file. `entry` must outlive it.
+GObjectPtr<GInputStream> asset_stream_new(const AssetEntry& entry);
+
+}  // namespace ixel::gtk

@@ -1,0 +1,107 @@
+// The page scheme's body stream: asynchronous reads on a main loop hand out
+// the expanded file in pieces, and a bad stored stream ends in an error.
+#include "web/asset_stream.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "compress.hpp"
+#include "stored_stream.hpp"
+
+namespace ixel::gtk {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes sample(std::size_t size) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i * 7919) >> 3);
+    return bytes;
+}
+
+struct Outcome {
+    Bytes bytes;
+    std::size_t largest_piece = 0;
+    std::string error;  // empty: the stream ended cleanly
+    bool done = false;
+};
+
+// Reads the whole stream with g_input_stream_read_async in 8 KiB requests,
+// as the engine does, on a main loop.
+Outcome read_async(GInputStream* stream) {
+    struct Reader {
+        GInputStream* stream;
+        Outcome outcome;
+        std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(8192);
+        GMainLoop* loop;
+
+        void next() {
+            g_input_stream_read_async(stream, buffer.data(), buffer.size(), G_PRIORITY_DEFAULT, nullptr,
+                                      &Reader::on_read, this);
+        }
+        static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
+            auto* self = static_cast<Reader*>(data);
+            GError* error = nullptr;
+            const gssize got = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
+            if (got < 0) {
+                self->outcome.error = error->message;
+                g_error_free(error);
+            } else if (got > 0) {
+                self->outcome.largest_piece = std::max(self->outcome.largest_piece, static_cast<std::size_t>(got));
+                self->outcome.bytes.insert(self->outcome.bytes.end(), self->buffer.begin(), self->buffer.begin() + got);
+                self->next();
+                return;
+            }
+            self->outcome.done = true;
+            g_main_loop_quit(self->loop);
+        }
+    };
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    Reader reader{stream, {}, Bytes(8192), loop};
+    reader.next();
+    g_main_loop_run(loop);
+    g_main_loop_unref(loop);
+    return reader.outcome;
+}
+
+TEST(AssetStream, ReadsTheWholeFileInPiecesOnTheMainLoop) {
+    const Bytes original = sample(100000);
+    const Bytes stored = assetgen::stored_stream(original, 30000);
+    const Bytes packed = *assetgen::compress(original);
+    for (const Bytes* stream : {&stored, &packed}) {
+        const AssetEntry entry{"/f", *stream, original.size()};
+        const auto input = asset_stream_new(entry);
+        ASSERT_TRUE(G_IS_POLLABLE_INPUT_STREAM(input.get()));
+        const Outcome outcome = read_async(input.get());
+        EXPECT_TRUE(outcome.done);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_TRUE(outcome.bytes == original);
+        EXPECT_LE(outcome.largest_piece, kAssetPieceBytes);
+    }
+}
+
+TEST(AssetStream, ABadStoredStreamEndsInAnErrorNotAnEnd) {
+    const Bytes original = sample(20000);
+    const Bytes stored = assetgen::stored_stream(original, 4096);
+    const Bytes cut(stored.begin(), stored.begin() + 10000);
+    struct Case {
+        const char* name;
+        AssetEntry entry;
+    };
+    const std::vector<Case> cases{
+        {"truncated", {"/f", cut, original.size()}},
+        {"shorter than its size", {"/f", stored, original.size() + 1}},
+        {"longer than its size", {"/f", stored, original.size() - 1}},
+    };
+    for (const auto& c : cases) {
+        const auto input = asset_stream_new(c.entry);
+        const Outcome outcome = read_async(input.get());
+        EXPECT_NE(outcome.error, "") << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace ixel::gtk

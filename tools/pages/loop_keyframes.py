@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""Prints the bubble page's stepped keyframes for its endless idle loops.
+
+Each loop's curve (keyframes and easing as the page describes them) is
+sampled on one shared grid of TICK seconds and held with step-end, so every
+loop changes on the same frames and the engine paints only at those ticks.
+A loop whose period is not a whole number of ticks gets one keyframe list
+over the least common multiple of the two, so its period stays exact.
+
+  loop_keyframes.py --tick 0.2            the page's own loops (check: the page holds them)
+  loop_keyframes.py --tick 0.5 --suffix Calm   the calm-idle copies
+
+Values are rounded as the page writes them; equal neighbours are merged."""
+
+import argparse
+from fractions import Fraction
+
+
+def bezier(x1, y1, x2, y2):
+    def coord(t, a, b):
+        return 3 * a * t * (1 - t) ** 2 + 3 * b * t * t * (1 - t) + t ** 3
+
+    def ease(x):
+        lo, hi = 0.0, 1.0
+        for _ in range(60):
+            mid = (lo + hi) / 2
+            if coord(mid, x1, x2) < x:
+                lo = mid
+            else:
+                hi = mid
+        return coord((lo + hi) / 2, y1, y2)
+    return ease
+
+
+EASE_IN_OUT = bezier(0.42, 0, 0.58, 1)
+
+
+def segments(points):
+    """A curve from (fraction of the cycle, value tuple) keyframes, eased
+    between each pair with ease-in-out."""
+    def at(f):
+        for (f0, v0), (f1, v1) in zip(points, points[1:]):
+            if f0 <= f <= f1:
+                p = 0 if f1 == f0 else EASE_IN_OUT((f - f0) / (f1 - f0))
+                return tuple(a + (b - a) * p for a, b in zip(v0, v1))
+        return points[-1][1]
+    return at
+
+
+def num(value, places):
+    text = ("%." + str(places) + "f") % value
+    text = text.rstrip("0").rstrip(".") if "." in text else text
+    return "0" if text in ("-0", "") else text
+
+
+LOOPS = [
+    # name, period (s), curve, how a value is written
+    ("bloom", Fraction(17, 5), segments([(0, (0.9, 0.5)), (0.5, (1.18, 0.9)), (1, (0.9, 0.5))]),
+     lambda v: "transform: scale(%s); opacity: %s;" % (num(v[0], 2), num(v[1], 2))),
+    ("float", Fraction(21, 5), segments([(0, (0,)), (0.5, (-2.5,)), (1, (0,))]),
+     lambda v: "transform: translateY(%spx);" % num(v[0], 1)),
+    ("bob", Fraction(13, 5), segments([(0, (-6,)), (0.5, (6,)), (1, (-6,))]),
+     lambda v: "transform: rotate(%sdeg);" % num(v[0], 1)),
+    ("tip", Fraction(9, 5), segments([(0, (6, 10, 0.5)), (0.5, (12, 20, 0.9)), (1, (6, 10, 0.5))]),
+     lambda v: "box-shadow: 0 0 %spx var(--glow), 0 0 %spx rgba(34, 211, 238, %s);"
+     % (num(v[0], 2), num(v[1], 2), num(v[2], 2))),
+    ("shine", Fraction(5), segments([(0, (-60,)), (0.7, (-60,)), (0.85, (130,)), (1, (130,))]),
+     lambda v: "left: %s%%;" % num(v[0], 0)),
+]
+
+
+def lcm(a, b):
+    # least common multiple of two positive fractions
+    from math import gcd
+    num_ = a.numerator * b.denominator
+    other = b.numerator * a.denominator
+    den = a.denominator * b.denominator
+    m = num_ * other // gcd(num_, other)
+    return Fraction(m, den)
+
+
+def keyframes(name, period, curve, write, tick):
+    span = lcm(period, tick)
+    frames = []
+    steps = int(span / tick)
+    for k in range(steps):
+        t = k * tick
+        text = write(curve(float((t % period) / period)))
+        if not frames or frames[-1][1] != text:
+            frames.append((float(t / span) * 100, text))
+    frames.append((100.0, frames[0][1]))
+    return span, frames
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--tick", type=Fraction, default=Fraction(1, 5))
+    parser.add_argument("--suffix", default="")
+    args = parser.parse_args()
+    for name, period, curve, write in LOOPS:
+        span, frames = keyframes(name, period, curve, write, args.tick)
+        print("  /* %s: %ss period, %ss of keyframes */" % (name, num(float(period), 2), num(float(span), 2)))
+        print("  @keyframes %s%s {" % (name, args.suffix))
+        for percent, text in frames:
+            print("    %s%% { %s }" % (num(percent, 3), text))
+        print("  }")
+
+
+if __name__ == "__main__":
+    main()
