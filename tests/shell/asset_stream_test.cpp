@@ -67,8 +67,9 @@ Outcome read_async(GInputStream* stream) {
     return reader.outcome;
 }
 
+// Long enough for the stream to rest on the way.
 TEST(AssetStream, ReadsTheWholeFileInPiecesOnTheMainLoop) {
-    const Bytes original = sample(100000);
+    const Bytes original = sample(1000000);
     const Bytes stored = assetgen::stored_stream(original, 30000);
     const Bytes packed = *assetgen::compress(original);
     for (const Bytes* stream : {&stored, &packed}) {

@@ -32,6 +32,9 @@ public:
 
     std::uint64_t size() const noexcept { return size_; }
     std::uint64_t produced() const noexcept { return produced_; }
+    // Stored bytes not yet taken in: the reader never looks at the first
+    // `entry.brotli.size() - input_left()` bytes again.
+    std::size_t input_left() const noexcept { return input_.size(); }
 
 private:
     struct Decoder;

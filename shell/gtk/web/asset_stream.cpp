@@ -1,18 +1,47 @@
 // A GInputStream subclass over ixel::AssetReader, pollable so the engine's
 // asynchronous reads run on the main loop without a worker thread.
+//
+// The engine sends each piece on to the page's process as a message of its
+// own and has no flow control for it: a stream that is always readable is
+// drained as fast as the main loop turns, and whatever the page's process has
+// not yet taken piles up in this process (measured on two cores: over 40 MiB
+// at the peak of one 40 MB read). So a long file rests a millisecond after
+// each kPacedBytes, slower than the page's process takes them in: this
+// process's memory then stays within a few MiB of where it was, for about a
+// third more reading time. Files shorter than that never wait. (Watching
+// this process's memory instead does not work: the allocator keeps what the
+// drained queue freed.)
 #include "web/asset_stream.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <span>
 
 #include "ixel/asset_reader.hpp"
+#include "web/served_pages.hpp"
 
 namespace {
 
+constexpr std::size_t kPacedBytes = 256 * 1024;
+constexpr gint64 kRestMicroseconds = 1000;
+
+// One response's reading: the expansion, the stored bytes it has passed and
+// its pace.
+struct Serving {
+    std::span<const std::uint8_t> stored;
+    ixel::AssetReader reader;
+    ixel::gtk::ServedPages pages;
+    std::size_t since_rest = 0;  // bytes handed out since the last rest
+    gint64 ready_at = 0;         // monotonic time the current rest ends
+
+    explicit Serving(const ixel::AssetEntry& entry) : stored(entry.brotli), reader(entry), pages(entry.brotli) {}
+    std::size_t consumed() const { return stored.size() - reader.input_left(); }
+};
+
 struct IxelAssetStream {
     GInputStream parent;
-    ixel::AssetReader* reader;  // owned; freed in finalize
+    std::unique_ptr<Serving> serving;  // constructed in init, destroyed in finalize; empty once closed
 };
 
 struct IxelAssetStreamClass {
@@ -30,30 +59,50 @@ IxelAssetStream* as_asset_stream(gpointer stream) {
     return G_TYPE_CHECK_INSTANCE_CAST(stream, ixel_asset_stream_get_type(), IxelAssetStream);
 }
 
-gssize read_piece(gpointer stream, void* buffer, gsize count, GError** error) {
-    ixel::AssetReader* reader = as_asset_stream(stream)->reader;
-    if (reader == nullptr) return 0;  // closed
-    const auto got = reader->read({static_cast<std::uint8_t*>(buffer), std::min(count, ixel::gtk::kAssetPieceBytes)});
+// Microseconds left of the current rest; 0 when a read may go ahead.
+gint64 rest_left(const Serving* serving) {
+    return serving == nullptr ? 0 : std::max<gint64>(0, serving->ready_at - g_get_monotonic_time());
+}
+
+gssize read_piece(Serving* serving, void* buffer, gsize count, GError** error) {
+    if (serving == nullptr) return 0;  // closed
+    const auto got =
+        serving->reader.read({static_cast<std::uint8_t*>(buffer), std::min(count, ixel::gtk::kAssetPieceBytes)});
     if (!got) {
         g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_INVALID_DATA, got.error().message.c_str());
         return -1;
     }
+    serving->pages.advance(serving->consumed());
+    serving->since_rest += *got;
+    if (serving->since_rest >= kPacedBytes) {
+        serving->since_rest = 0;
+        serving->ready_at = g_get_monotonic_time() + kRestMicroseconds;
+    }
     return static_cast<gssize>(*got);
 }
 
+// Ends the reading: the expansion's buffers and the pages it passed go.
+void stop_serving(IxelAssetStream* self) {
+    if (self->serving) self->serving->pages.finish(self->serving->consumed());
+    self->serving.reset();
+}
+
+// A blocking read waits out the rest.
 gssize read_fn(GInputStream* stream, void* buffer, gsize count, GCancellable*, GError** error) {
-    return read_piece(stream, buffer, count, error);
+    Serving* serving = as_asset_stream(stream)->serving.get();
+    if (const gint64 left = rest_left(serving); left > 0) g_usleep(static_cast<gulong>(left));
+    return read_piece(serving, buffer, count, error);
 }
 
 gboolean close_fn(GInputStream* stream, GCancellable*, GError**) {
-    IxelAssetStream* self = as_asset_stream(stream);
-    delete self->reader;  // the expansion's buffers go with the response
-    self->reader = nullptr;
+    stop_serving(as_asset_stream(stream));
     return TRUE;
 }
 
 void finalize(GObject* object) {
-    delete as_asset_stream(object)->reader;
+    IxelAssetStream* self = as_asset_stream(object);
+    stop_serving(self);
+    self->serving.~unique_ptr();
     G_OBJECT_CLASS(ixel_asset_stream_parent_class)->finalize(object);
 }
 
@@ -63,20 +112,27 @@ void ixel_asset_stream_class_init(IxelAssetStreamClass* klass) {
     G_INPUT_STREAM_CLASS(klass)->close_fn = close_fn;
 }
 
-void ixel_asset_stream_init(IxelAssetStream* self) { self->reader = nullptr; }
+void ixel_asset_stream_init(IxelAssetStream* self) { new (&self->serving) std::unique_ptr<Serving>(); }
 
-gboolean is_readable(GPollableInputStream*) { return TRUE; }
+gboolean is_readable(GPollableInputStream* stream) { return rest_left(as_asset_stream(stream)->serving.get()) == 0; }
 
-// Always readable: the source fires at once, as a memory stream's does.
+// Readable but while resting: the source fires at once, as a memory
+// stream's does, or when the rest ends.
 GSource* create_source(GPollableInputStream* stream, GCancellable* cancellable) {
-    GSource* ready = g_timeout_source_new(0);
+    const gint64 left = rest_left(as_asset_stream(stream)->serving.get());
+    GSource* ready = g_timeout_source_new(static_cast<guint>((left + 999) / 1000));
     GSource* source = g_pollable_source_new_full(stream, ready, cancellable);
     g_source_unref(ready);
     return source;
 }
 
 gssize read_nonblocking(GPollableInputStream* stream, void* buffer, gsize count, GError** error) {
-    return read_piece(stream, buffer, count, error);
+    Serving* serving = as_asset_stream(stream)->serving.get();
+    if (rest_left(serving) > 0) {
+        g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK, "resting");
+        return -1;
+    }
+    return read_piece(serving, buffer, count, error);
 }
 
 void ixel_asset_stream_pollable_init(GPollableInputStreamInterface* iface) {
@@ -91,7 +147,7 @@ namespace ixel::gtk {
 
 GObjectPtr<GInputStream> asset_stream_new(const AssetEntry& entry) {
     auto* stream = static_cast<IxelAssetStream*>(g_object_new(ixel_asset_stream_get_type(), nullptr));
-    stream->reader = new AssetReader(entry);
+    stream->serving = std::make_unique<Serving>(entry);
     return GObjectPtr<GInputStream>(G_INPUT_STREAM(stream));
 }
 

@@ -8,10 +8,10 @@
 
 namespace ixel::gtk {
 
-// Bytes handed out per read at most. The engine moves each piece over 4 KiB
-// through a shared-memory region of its own, so pieces just under that size
-// reach the page fastest.
-inline constexpr gsize kAssetPieceBytes = 4000;
+// Bytes handed out per read at most: all the engine asks for (8 KiB). Each
+// piece reaches the page's process as one message, whose handling there
+// costs more than its bytes, so fewer, fuller pieces read fastest.
+inline constexpr gsize kAssetPieceBytes = 8192;
 
 // A pollable stream (always readable: a read never waits) of `entry`'s
 // expanded bytes. A stored stream that turns out corrupt, truncated or of
