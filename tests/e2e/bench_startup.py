@@ -177,11 +177,11 @@ READ_ARCHIVE = """
 """
 
 
-def rss_kib(pid):
+def rss_kib(pid, field="VmRSS"):
     try:
         with open(f"/proc/{pid}/status") as f:
             for line in f:
-                if line.startswith("VmRSS:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
     except OSError:
         pass
@@ -191,14 +191,14 @@ def rss_kib(pid):
 class RssPeak:
     """Highest RSS of a process while the block runs, sampled every 10 ms."""
 
-    def __init__(self, pid):
-        self.pid, self.peak, self.before = pid, 0, rss_kib(pid)
+    def __init__(self, pid, field="VmRSS"):
+        self.pid, self.field, self.peak, self.before = pid, field, 0, rss_kib(pid, field)
         self.stop = threading.Event()
 
     def __enter__(self):
         def sample():
             while not self.stop.wait(0.01):
-                self.peak = max(self.peak, rss_kib(self.pid))
+                self.peak = max(self.peak, rss_kib(self.pid, self.field))
         self.thread = threading.Thread(target=sample, daemon=True)
         self.thread.start()
         return self
@@ -292,9 +292,11 @@ def start_program(run, spy, dash):
 
 
 def measure_archive(dash, prog, archive):
-    with RssPeak(prog.pid) as rss:
+    with RssPeak(prog.pid) as rss, RssPeak(prog.pid, "RssAnon") as anon, RssPeak(prog.pid, "RssFile") as mapped:
         read = read_archive(dash, OWN_ARCHIVE_URL, archive["sha256"])
-    return {"archive_read_ms": read, "archive_read_rss_rise_mib": max(0, rss.peak - rss.before) / 1024.0}
+    return {"archive_read_ms": read, "archive_read_rss_rise_mib": max(0, rss.peak - rss.before) / 1024.0,
+            "archive_read_anon_rise_mib": max(0, anon.peak - anon.before) / 1024.0,
+            "archive_read_file_rise_mib": max(0, mapped.peak - mapped.before) / 1024.0}
 
 
 def measure_program(args, dash, prog, t0, archive):
