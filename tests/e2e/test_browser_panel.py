@@ -6,8 +6,11 @@ dashboard's sign-in pop-up (its requested size, over the panel, with a title
 bar), whose postMessage reaches the dashboard, whose bridge calls are
 refused and which window.close() closes; window.open without a gesture is
 blocked; F5 reloads the dashboard (its listeners come back), a key the page
-cancels stays the page's, and Ctrl+plus zooms."""
+cancels stays the page's, and Ctrl+plus zooms; a download lands in the
+user's download folder without overwriting, and a folder that cannot be made
+is reported with its reason."""
 
+import os
 import time
 
 import harness
@@ -130,6 +133,57 @@ def check_keys(t, dash, prog):
             xwin.wait_for(lambda: dash.eval("window.innerWidth").get("value") == before, timeout=10) is not None)
 
 
+DOWNLOAD = """(() => {
+  const a = document.createElement("a");
+  a.href = URL.createObjectURL(new Blob([%s], { type: "text/plain" }));
+  a.download = "notes.txt";
+  document.body.appendChild(a); a.click(); a.remove();
+  return true; })()"""
+
+
+def set_download_dir(value):
+    """The user's folder settings name the download folder (read at each download)."""
+    with open(os.path.join(os.environ["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as f:
+        f.write(f'XDG_DOWNLOAD_DIR="{value}"\n')
+
+
+def read_file(path):
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def check_downloads(t, dash, record):
+    home = os.environ["HOME"]
+    folder = os.path.join(home, "Fetched")
+    set_download_dir("$HOME/Fetched")
+    for content, name in (("first", "notes.txt"), ("second", "notes (1).txt")):
+        dash.eval(DOWNLOAD % repr(content))
+        path = os.path.join(folder, name)
+        t.check(f"the download is saved as {name} in the configured folder",
+                xwin.wait_for(lambda: read_file(path) == content, timeout=15) is not None,
+                sorted(os.listdir(folder)) if os.path.isdir(folder) else "no folder")
+        done = notifications.wait_notification(
+            record, lambda e: e["summary"] == "Download finished" and e["body"].startswith(name))
+        t.check(f"a notification reports {name}", done is not None, notifications.recorded(record))
+    t.equal("the first file is not overwritten", read_file(os.path.join(folder, "notes.txt")), "first")
+
+    blocker = os.path.join(home, "not-a-folder")
+    with open(blocker, "w") as f:
+        f.write("x")
+    set_download_dir("$HOME/not-a-folder/Fetched")
+    dash.eval(DOWNLOAD % repr("third"))
+    failed = notifications.wait_notification(
+        record, lambda e: e["summary"] == "Download failed" and "not-a-folder" in e["body"])
+    t.check("a folder that cannot be made is reported with its reason", failed is not None,
+            notifications.recorded(record))
+    time.sleep(1)
+    t.equal("and reported once", sum(1 for e in notifications.recorded(record)
+                                     if e["summary"] == "Download failed"), 1)
+
+
 def test(t):
     harness.require_test_dashboard()
     record = notifications.start_service()
@@ -143,6 +197,7 @@ def test(t):
         xwin.wait_for(lambda: panel_shown(prog.pid), timeout=10)
     check_popups(t, dash, prog)
     check_keys(t, dash, prog)
+    check_downloads(t, dash, record)
 
 
 if __name__ == "__main__":

@@ -1,17 +1,22 @@
 #include "browser/downloads.hpp"
 
+#include <cerrno>
 #include <string>
 
+#include "desktop/xdg_environment.hpp"
 #include "glib/gobject_ptr.hpp"
 #include "ixel/download_name.hpp"
+#include "ixel/paths.hpp"
 
 namespace ixel::gtk {
 namespace {
 
+// The download folder of the user's folder settings; where none is set,
+// ~/Downloads, as browsers do, rather than the home folder itself.
 std::string download_folder() {
-    const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    if (folder && *folder) return folder;
-    const GCharPtr fallback(g_build_filename(g_get_home_dir(), "Downloads", nullptr));
+    const paths::XdgEnvironment env = xdg_environment();
+    if (auto configured = paths::user_dir_entry(env.user_dirs, "DOWNLOAD", env.home)) return *configured;
+    const GCharPtr fallback(g_build_filename(env.home.c_str(), "Downloads", nullptr));
     return fallback.get();
 }
 
@@ -20,9 +25,19 @@ std::string path_in(const std::string& folder, const std::string& name) {
     return path.get();
 }
 
-gboolean on_decide_destination(WebKitDownload* download, const char* suggested, gpointer) {
+void mark_failed(WebKitDownload* download) { g_object_set_data(G_OBJECT(download), "ixel-failed", GINT_TO_POINTER(1)); }
+
+gboolean on_decide_destination(WebKitDownload* download, const char* suggested, gpointer data) {
     const std::string folder = download_folder();
-    g_mkdir_with_parents(folder.c_str(), 0700);
+    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
+        // Said here with its reason; the cancellation that follows is quiet.
+        const int error = errno;
+        mark_failed(download);
+        static_cast<DesktopNotifications*>(data)->show(
+            "Download failed", "cannot make the download folder " + folder + ": " + g_strerror(error), {});
+        webkit_download_cancel(download);
+        return TRUE;
+    }
     const std::string name = unused_file_name(suggested ? suggested : "", [&folder](const std::string& candidate) {
         return g_file_test(path_in(folder, candidate).c_str(), G_FILE_TEST_EXISTS) != FALSE;
     });
@@ -46,7 +61,9 @@ void on_finished(WebKitDownload* download, gpointer data) {
 }
 
 void on_failed(WebKitDownload* download, GError* error, gpointer data) {
-    g_object_set_data(G_OBJECT(download), "ixel-failed", GINT_TO_POINTER(1));
+    const bool reported = g_object_get_data(G_OBJECT(download), "ixel-failed") != nullptr;
+    mark_failed(download);
+    if (reported) return;
     if (error && g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
     static_cast<DesktopNotifications*>(data)->show(
         "Download failed", file_name_of(download) + ": " + (error ? error->message : "unknown error"), {});
@@ -57,7 +74,7 @@ void on_failed(WebKitDownload* download, GError* error, gpointer data) {
 void put_downloads_away(WebKitWebContext* context, DesktopNotifications& notifications) {
     g_signal_connect(context, "download-started",
                      G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer data) {
-                         g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+                         g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), data);
                          g_signal_connect(download, "finished", G_CALLBACK(on_finished), data);
                          g_signal_connect(download, "failed", G_CALLBACK(on_failed), data);
                      }),

@@ -26,6 +26,7 @@
 #include "shortcut/accelerator.hpp"
 #include "builtins/registry.hpp"
 #include "builtins/args.hpp"
+#include "desktop/regular_file.hpp"
 #include "glib/gobject_ptr.hpp"
 #include "ixel/menu_model.hpp"
 
@@ -134,10 +135,6 @@ void release_page_shortcuts(BuiltinState& state, PageState& page);
 void release_page_window_menus(BuiltinState& state, PageId page);
 
 // --- shared pieces ---------------------------------------------------------------
-
-// The contents of a regular file of at most `max_bytes`, read without
-// blocking on special files; std::nullopt on any failure.
-std::optional<std::string> read_regular_file(const std::string& path, std::size_t max_bytes);
 
 // --- menus on screen (menu_view.cpp) ---
 // A GTK menu drawn from a menu node; a floating widget.

@@ -6,8 +6,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
-#include "builtins/shared.hpp"
+#include "desktop/regular_file.hpp"
 
 namespace ixel::gtk {
 
