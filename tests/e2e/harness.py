@@ -364,11 +364,17 @@ def dashboard_listens(checks, dash, since):
                         dash.wait_report("listening", since=since, timeout=40) is not None)
 
 
+START_ROLES = ("bubble", "panel", "hud")  # the windows the program makes at start
+
+
 def start_with_bubble(checks, env=None):
     """Starts the program (with `env` added to its environment) and waits
-    until its bubble window is shown. Returns (program, bubble window id);
-    the id is None, after a failed check, when the bubble never showed."""
+    until its bubble window is shown and its other start-up windows exist
+    (the bubble shows before them). Returns (program, bubble window id); the
+    id is None, after a failed check, when the bubble never showed."""
     prog = Program(env=env).start()
     bubble = xwin.wait_for_role("bubble", timeout=60, pid_=prog.pid)
     shown = bubble is not None and xwin.wait_viewable(bubble, 20)
+    if shown:
+        xwin.wait_for(lambda: all(r in xwin.program_windows(prog.pid) for r in START_ROLES), 20)
     return prog, (bubble if checks.check("the bubble window appears", shown) else None)

@@ -145,7 +145,8 @@ struct Harness {
     Harness() {
         context = adopt(webkit_web_context_new_ephemeral());
         bridge = std::make_unique<Bridge>(access);
-        shell = std::make_unique<GtkShell>(test_settings(), context.get(), *bridge);
+        shell = std::make_unique<GtkShell>(test_settings(), *bridge);
+        shell->use_web_context(context.get());
         bridge->set_handlers(BridgeHandlers{
             [this](std::string_view name, const json& args) -> CallReply {
                 commands.push_back({std::string(name), args, {}});

@@ -74,20 +74,27 @@ Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
     const AppSettings& settings = inputs.settings;
     IXEL_TRY(open_display(settings));
 
-    auto parts = std::make_unique<Parts>(inputs);
-    Parts& p = *parts;
-    p.web_context = make_web_context(settings.package_name);
-    p.bridge = std::make_unique<Bridge>(inputs.access);
     auto policy = make_browser_policy(settings.dashboard_url);
     if (!policy) return fail("the dashboard URL is not an http or https URL: ", settings.dashboard_url);
+
+    auto parts = std::make_unique<Parts>(inputs);
+    Parts& p = *parts;
+    p.bridge = std::make_unique<Bridge>(inputs.access);
+    p.shell = std::make_unique<GtkShell>(settings, *p.bridge);
+    GtkShell& shell = *p.shell;
+    // Starting the engine takes a tenth of a second and more (it loads the
+    // GL libraries): the window manager maps the bubble meanwhile, and its
+    // still is painted right after, before the views are made.
+    shell.show_stills_early();
+    p.web_context = make_web_context(settings.package_name);
+    shell.use_web_context(p.web_context.get());
+    shell.paint_early_stills();
     p.browser = std::make_unique<Browser>(
         BrowserSetup{std::move(*policy), std::string(settings.product_name), std::string(settings.identifier),
                      [&p] {
                          if (p.callbacks.on_notification_activated) p.callbacks.on_notification_activated();
                      }},
         p.web_context.get());
-    p.shell = std::make_unique<GtkShell>(settings, p.web_context.get(), *p.bridge);
-    GtkShell& shell = *p.shell;
     shell.set_view_watcher([&p](std::string_view label, WebKitWebView* view) { p.browser->watch(label, view); });
     register_asset_scheme(p.web_context.get(), inputs.assets,
                           [&shell](WebKitWebView* view) { return shell.creation_origin(view); });

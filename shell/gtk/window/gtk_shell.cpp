@@ -36,8 +36,7 @@ void GtkShell::Window::apply_wm_functions() const {
     if (GdkWindow* gdk = gdk_window()) gdk_window_set_functions(gdk, wm_functions(*settings, minimizable));
 }
 
-GtkShell::GtkShell(const AppSettings& settings, WebKitWebContext* context, Pages& pages)
-    : settings_(settings), context_(adopt(WEBKIT_WEB_CONTEXT(g_object_ref(context)))), pages_(pages) {}
+GtkShell::GtkShell(const AppSettings& settings, Pages& pages) : settings_(settings), pages_(pages) {}
 
 GtkShell::~GtkShell() { destroy_windows(); }
 

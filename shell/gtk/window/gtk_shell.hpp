@@ -42,7 +42,7 @@ class GtkShell final : public Shell {
 public:
     // Every new web view is handed to `pages` before its page loads, and
     // emitted events go there.
-    GtkShell(const AppSettings& settings, WebKitWebContext* context, Pages& pages);
+    GtkShell(const AppSettings& settings, Pages& pages);
     ~GtkShell() override;
     GtkShell(const GtkShell&) = delete;
     GtkShell& operator=(const GtkShell&) = delete;
@@ -55,8 +55,20 @@ public:
     using ViewWatcher = std::function<void(std::string_view label, WebKitWebView* view)>;
     void set_view_watcher(ViewWatcher watcher) { watch_view_ = std::move(watcher); }
 
-    // Creates one window from its settings and starts loading its page;
-    // fails when the window cannot be created.
+    // Before the engine is started: shows each window created at start that
+    // has a still first frame (the bubble) with its still, so the window
+    // manager maps it while the engine starts; paint_early_stills, once the
+    // engine has started, paints the stills without waiting for the rest of
+    // start-up (at most a tenth of a second). create_window finishes these
+    // windows.
+    void show_stills_early();
+    void paint_early_stills();
+
+    // The engine's context for every view; given once, before create_window.
+    void use_web_context(WebKitWebContext* context) { context_ = adopt(WEBKIT_WEB_CONTEXT(g_object_ref(context))); }
+
+    // Creates one window from its settings (or finishes one shown early)
+    // and starts loading its page; fails when the window cannot be created.
     Result<void> create_window(const WindowSettings& window);
 
     // Main-thread accessors for the other shell parts.
@@ -135,6 +147,7 @@ private:
     template <typename Work>
     auto with_window(std::string_view label, Work&& work) const;
     void forget(GtkWindow* window);
+    Result<Window*> open_window(const WindowSettings& settings);
     // The view whose engine process a new window's page shares: local pages
     // share one, a remote page shares with none.
     WebKitWebView* related_view(const WindowSettings& settings) const;

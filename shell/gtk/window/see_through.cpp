@@ -23,6 +23,8 @@ struct SurfaceDestroy {
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
 
+constexpr const char* kHoldKey = "ixel-first-frame-hold";
+
 struct Hold {
     GtkWidget* window;                 // owns the view
     GObjectPtr<GCancellable> cancel;   // cancelled when the window goes
@@ -30,7 +32,10 @@ struct Hold {
     SurfacePtr still;                  // the still first frame, or none
     int still_scale = 1;               // its pixels per logical pixel
     gulong draw_handler = 0;
+    bool still_drawn = false;          // the still has been painted once
 };
+
+void delete_hold(gpointer data) { delete static_cast<Hold*>(data); }
 
 // A straight-alpha RGBA picture as a cairo image (premultiplied ARGB in
 // native byte order).
@@ -70,7 +75,8 @@ void take_still(Hold& hold, const FirstFrame& still, LogicalSize size) {
 // Runs after the window's children: the still covers the view, which until
 // its first frame paints its area clear.
 gboolean draw_still(GtkWidget*, cairo_t* cr, gpointer data) {
-    const auto* hold = static_cast<const Hold*>(data);
+    auto* hold = static_cast<Hold*>(data);
+    hold->still_drawn = true;
     cairo_save(cr);
     cairo_scale(cr, 1.0 / hold->still_scale, 1.0 / hold->still_scale);
     cairo_set_source_surface(cr, hold->still.get(), 0, 0);
@@ -118,11 +124,7 @@ void make_see_through(GtkWidget* window) {
                             G_CONNECT_SWAPPED);
 }
 
-void hold_until_first_frame(GtkWidget* window, WebKitWebView* view, const std::optional<FirstFrame>& still,
-                            LogicalSize size) {
-    // The view keeps the hold until it is finalized, which a call under way
-    // delays until its answer. Destroying the window cancels that call, so
-    // no answer can reach a window that is gone.
+void hold_still(GtkWidget* window, const std::optional<FirstFrame>& still, LogicalSize size) {
     auto* hold = new Hold{.window = window,
                           .cancel = adopt(g_cancellable_new()),
                           .load_handler = 0,
@@ -133,11 +135,48 @@ void hold_until_first_frame(GtkWidget* window, WebKitWebView* view, const std::o
     if (hold->still) {
         hold->draw_handler = g_signal_connect_after(window, "draw", G_CALLBACK(draw_still), hold);
     } else {
+        hold->still_drawn = true;  // nothing to paint: the window stays invisible
         gtk_widget_set_opacity(window, 0.0);
     }
-    g_object_set_data_full(G_OBJECT(view), "ixel-first-frame-hold", hold,
-                           [](gpointer data) { delete static_cast<Hold*>(data); });
+    g_object_set_data_full(G_OBJECT(window), kHoldKey, hold, delete_hold);
     g_signal_connect_swapped(window, "destroy", G_CALLBACK(g_cancellable_cancel), hold->cancel.get());
+}
+
+bool still_drawn(GtkWidget* window) {
+    const auto* hold = static_cast<const Hold*>(g_object_get_data(G_OBJECT(window), kHoldKey));
+    return hold == nullptr || hold->still_drawn;
+}
+
+void wait_until_stills_drawn(const std::vector<GtkWidget*>& windows, std::chrono::milliseconds most) {
+    // Weak pointers: a window the window manager closes meanwhile counts as drawn.
+    std::vector<gpointer> watched(windows.begin(), windows.end());
+    for (gpointer& window : watched) g_object_add_weak_pointer(G_OBJECT(window), &window);
+    const auto all_drawn = [&watched] {
+        for (gpointer window : watched) {
+            if (window != nullptr && !still_drawn(GTK_WIDGET(window))) return false;
+        }
+        return true;
+    };
+    bool expired = false;
+    const guint timer = g_timeout_add(static_cast<guint>(most.count()), +[](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+    }, &expired);
+    while (!expired && !all_drawn()) g_main_context_iteration(nullptr, TRUE);
+    if (!expired) g_source_remove(timer);
+    for (gpointer& window : watched) {
+        if (window != nullptr) g_object_remove_weak_pointer(G_OBJECT(window), &window);
+    }
+    gdk_display_flush(gdk_display_get_default());
+}
+
+void reveal_after_first_frame(GtkWidget* window, WebKitWebView* view) {
+    // The view keeps the hold until it is finalized, which a call under way
+    // delays until its answer. Destroying the window cancels that call, so
+    // no answer can reach a window that is gone.
+    auto* hold = static_cast<Hold*>(g_object_steal_data(G_OBJECT(window), kHoldKey));
+    if (hold == nullptr) return;
+    g_object_set_data_full(G_OBJECT(view), kHoldKey, hold, delete_hold);
     hold->load_handler = g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), hold);
 }
 

@@ -4,7 +4,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <optional>
+#include <vector>
 
 #include "ixel/settings.hpp"
 
@@ -19,14 +21,25 @@ namespace ixel::gtk {
 // black where the page paints nothing, which the engine never repaints.
 void make_see_through(GtkWidget* window);
 
-// Until the page of `view` has finished loading and the engine has painted
-// a frame of it, a window about to be shown shows `still` (its page's first
-// frame, painted over the view, which paints only clear before its first
-// frame) or, without a still of the window's `size`, nothing at all; so the
-// first thing seen of the window is its page, never an empty or black
-// square. (GTK paints a toplevel with an alpha visual at the window's
-// opacity itself, so this needs no help from the window manager.)
-void hold_until_first_frame(GtkWidget* window, WebKitWebView* view, const std::optional<FirstFrame>& still,
-                            LogicalSize size);
+// A window about to be shown shows `still` (its page's first frame) or,
+// without a still of the window's `size`, nothing at all, until
+// reveal_after_first_frame hands it to its view; so the first thing seen of
+// the window is its page, never an empty or black square. The view paints
+// only clear before its first frame, so the still is painted over it. (GTK
+// paints a toplevel with an alpha visual at the window's opacity itself, so
+// this needs no help from the window manager.)
+void hold_still(GtkWidget* window, const std::optional<FirstFrame>& still, LogicalSize size);
+
+// Whether a window held by hold_still has painted its still once (true for
+// a window with nothing to paint, or not held).
+bool still_drawn(GtkWidget* window);
+
+// Runs the main loop until every one of `windows` has painted its still, or
+// for at most `most`; before the main loop runs, so nothing else waits on it.
+void wait_until_stills_drawn(const std::vector<GtkWidget*>& windows, std::chrono::milliseconds most);
+
+// Ends the hold once the page of `view`, the window's view, has finished
+// loading and the engine has painted a frame of it.
+void reveal_after_first_frame(GtkWidget* window, WebKitWebView* view);
 
 }  // namespace ixel::gtk

@@ -1,7 +1,11 @@
 // Creating a window: the toplevel from its settings, its web view, its size
-// and position, and the handlers of their signals.
+// and position, and the handlers of their signals. A window that shows a
+// still first frame may be opened before the engine starts and get its view
+// later.
+#include <chrono>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "window/window_record.hpp"
 #include "ixel/open_url.hpp"
@@ -124,9 +128,9 @@ void pin_size(GtkWindow* window, int width, int height) {
     gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
 }
 
-Result<void> GtkShell::create_window(const WindowSettings& settings) {
-    if (find(settings.label)) return fail("a window labelled '", std::string(settings.label), "' already exists");
-
+// The toplevel alone, realized, in the window table; holding its still
+// when it is to be seen.
+Result<GtkShell::Window*> GtkShell::open_window(const WindowSettings& settings) {
     auto record = std::make_unique<Window>();
     Window& w = *record;
     w.shell = this;
@@ -138,24 +142,56 @@ Result<void> GtkShell::create_window(const WindowSettings& settings) {
     if (!widget) return fail("cannot create the window '", w.label, "'");
     w.window = GTK_WINDOW(widget);
     apply_window_settings(w.window, settings, settings_);
+    apply_size_and_position(w.window, settings);
+    w.connect_window_signals();
+    windows_.emplace(w.label, std::move(record));
+    gtk_widget_realize(widget);
+    if (settings.transparent && settings.visible) hold_still(widget, settings.first_frame, settings.size);
+    return &w;
+}
+
+void GtkShell::show_stills_early() {
+    for (const WindowSettings& settings : settings_.windows) {
+        if (!settings.created_at_start || !settings.visible || !settings.transparent || !settings.first_frame) continue;
+        // A window that cannot be opened now fails again, reported, in create_window.
+        if (auto opened = open_window(settings)) gtk_widget_show(GTK_WIDGET((*opened)->window));
+    }
+}
+
+void GtkShell::paint_early_stills() {
+    std::vector<GtkWidget*> early;
+    for (const auto& [label, w] : windows_) {
+        if (!w->view) early.push_back(GTK_WIDGET(w->window));
+    }
+    wait_until_stills_drawn(early, std::chrono::milliseconds(100));
+}
+
+Result<void> GtkShell::create_window(const WindowSettings& settings) {
+    Window* opened = find(settings.label);
+    if (opened && opened->view) {
+        return fail("a window labelled '", std::string(settings.label), "' already exists");
+    }
+    if (!opened) {
+        auto created = open_window(settings);
+        if (!created) return std::move(created).error();
+        opened = *created;
+    }
+    if (!context_) return fail("the web engine is not started");
+    Window& w = *opened;
+    GtkWidget* widget = GTK_WIDGET(w.window);
 
     w.view = make_web_view(settings, context_.get(), related_view(settings));
     if (!w.view) {
-        gtk_widget_destroy(widget);
-        return fail("cannot create the web view of '", w.label, "'");
+        const std::string label = w.label;
+        gtk_widget_destroy(widget);  // forgets the record
+        return fail("cannot create the web view of '", label, "'");
     }
     gtk_container_add(GTK_CONTAINER(w.window), GTK_WIDGET(w.view));
-    apply_size_and_position(w.window, settings);
-    w.connect_signals();
-
-    windows_.emplace(w.label, std::move(record));
+    w.connect_view_signals();
     gtk_widget_show(GTK_WIDGET(w.view));
-    gtk_widget_realize(widget);
     pages_.attach(w.label, w.view);
     if (watch_view_) watch_view_(w.label, w.view);
-    if (settings.transparent && settings.visible) {
-        hold_until_first_frame(widget, w.view, settings.first_frame, settings.size);
-    }
+    if (settings.transparent && settings.visible) reveal_after_first_frame(widget, w.view);
     webkit_web_view_load_uri(w.view, page_url(settings.page).c_str());
     if (settings.visible) gtk_widget_show(widget);
     return {};
@@ -170,13 +206,16 @@ WebKitWebView* GtkShell::related_view(const WindowSettings& settings) const {
     return related;
 }
 
-void GtkShell::Window::connect_signals() {
+void GtkShell::Window::connect_window_signals() {
     GtkWidget* widget = GTK_WIDGET(window);
     g_signal_connect(widget, "realize", G_CALLBACK(on_realize), this);
     g_signal_connect(widget, "configure-event", G_CALLBACK(on_configure), this);
     g_signal_connect(widget, "window-state-event", G_CALLBACK(on_window_state), this);
     g_signal_connect(widget, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), this);
+}
+
+void GtkShell::Window::connect_view_signals() {
     g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);

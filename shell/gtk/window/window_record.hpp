@@ -39,8 +39,10 @@ struct GtkShell::Window {
     // and close it offers for the window.
     void apply_wm_functions() const;
 
-    // Connects the handlers below to the window's and the view's signals.
-    void connect_signals();
+    // Connect the handlers below to the window's signals, and to the view's
+    // once it exists.
+    void connect_window_signals();
+    void connect_view_signals();
 
     // Signal handlers; `data` is the Window.
     static void on_realize(GtkWidget* widget, gpointer data);
