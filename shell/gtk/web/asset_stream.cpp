@@ -4,13 +4,14 @@
 // The engine sends each piece on to the page's process as a message of its
 // own and has no flow control for it: a stream that is always readable is
 // drained as fast as the main loop turns, and whatever the page's process has
-// not yet taken piles up in this process (measured on two cores: over 40 MiB
-// at the peak of one 40 MB read). So a long file rests a millisecond after
-// each kPacedBytes, slower than the page's process takes them in: this
-// process's memory then stays within a few MiB of where it was, for about a
-// third more reading time. Files shorter than that never wait. (Watching
-// this process's memory instead does not work: the allocator keeps what the
-// drained queue freed.)
+// not yet taken piles up in this process (measured on two cores: 35 to 45
+// MiB at the peak of one 40 MB read). So a long file rests a millisecond
+// after each kPacedBytes, about the pace the page's process takes them in:
+// this process's memory then rises 5 to 7 MiB during such a read (2 MiB at
+// 256 KiB, but the read takes a third longer; 16 MiB at 384 KiB), for a
+// tenth or so more reading time. Files shorter than that never wait.
+// (Watching this process's memory instead does not work: the allocator
+// keeps what the drained queue freed.)
 #include "web/asset_stream.hpp"
 
 #include <algorithm>
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr std::size_t kPacedBytes = 256 * 1024;
+constexpr std::size_t kPacedBytes = 320 * 1024;
 constexpr gint64 kRestMicroseconds = 1000;
 
 // One response's reading: the expansion, the stored bytes it has passed and
