@@ -7,9 +7,10 @@
 // not yet taken piles up in this process (measured on two cores: 35 to 45
 // MiB at the peak of one 40 MB read). So a long file rests a millisecond
 // after each kPacedBytes, about the pace the page's process takes them in:
-// this process's memory then rises 5 to 7 MiB during such a read (2 MiB at
-// 256 KiB, but the read takes a third longer; 16 MiB at 384 KiB), for a
-// tenth or so more reading time. Files shorter than that never wait.
+// this process's memory then rises 2 to 4 MiB during such a read, which
+// takes a fifth longer than unpaced (256 KiB: 2 MiB, but a third longer and
+// more; 320 KiB: 6 to 8 MiB; 384 KiB: 16 MiB). Files shorter than that never
+// wait.
 // (Watching this process's memory instead does not work: the allocator
 // keeps what the drained queue freed.)
 #include "web/asset_stream.hpp"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr std::size_t kPacedBytes = 320 * 1024;
+constexpr std::size_t kPacedBytes = 288 * 1024;
 constexpr gint64 kRestMicroseconds = 1000;
 
 // One response's reading: the expansion, the stored bytes it has passed and
