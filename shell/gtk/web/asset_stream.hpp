@@ -13,8 +13,9 @@ namespace ixel::gtk {
 // costs more than its bytes, so fewer, fuller pieces read fastest.
 inline constexpr gsize kAssetPieceBytes = 8192;
 
-// A pollable stream (always readable: a read never waits) of `entry`'s
-// expanded bytes. A stored stream that turns out corrupt, truncated or of
+// A pollable stream of `entry`'s expanded bytes: readable at once, except
+// for a millisecond's rest now and then in a long file (asset_stream.cpp
+// says why), which a blocking read waits out. A stored stream that turns out corrupt, truncated or of
 // the wrong length fails the read that meets it with G_IO_ERROR_INVALID_DATA;
 // the stream never reports the end of a short file. `entry` must outlive it.
 GObjectPtr<GInputStream> asset_stream_new(const AssetEntry& entry);

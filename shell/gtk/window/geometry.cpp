@@ -121,6 +121,7 @@ std::optional<Size> GtkShell::inner_size(std::string_view label) const {
 
 std::optional<Bounds> GtkShell::view_bounds(std::string_view label) const {
     return with_window(label, [](Window& w) -> std::optional<Bounds> {
+        if (!w.view) return std::nullopt;  // a window shown early, before its view
         GtkAllocation allocation{};
         gtk_widget_get_allocation(GTK_WIDGET(w.view), &allocation);
         const int scale = w.scale();

@@ -171,12 +171,12 @@ Result<void> GtkShell::create_window(const WindowSettings& settings) {
     if (opened && opened->view) {
         return fail("a window labelled '", std::string(settings.label), "' already exists");
     }
+    if (!context_) return fail("the web engine is not started");
     if (!opened) {
         auto created = open_window(settings);
         if (!created) return std::move(created).error();
         opened = *created;
     }
-    if (!context_) return fail("the web engine is not started");
     Window& w = *opened;
     GtkWidget* widget = GTK_WIDGET(w.window);
 
