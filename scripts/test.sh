@@ -32,10 +32,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dashboard_url=http://127.0.0.1:3000/dashboard
 jobs="${IXEL_JOBS:-$(nproc)}"
 
-# The gtest-discovered tests of ixel_unit_tests ("Suite.Test", "Prefix/Suite.Test/N");
-# the other registered tests have a lower-case suite prefix of their own.
-unit_tests='^[A-Za-z][A-Za-z0-9_]*(/[A-Za-z0-9_]+)?\.'
-not_unit_tests='^(e2e|pages|packaging|shell|fuzz|windows)\.'
 
 # sanitized_build DIR SANITIZERS TARGET... : configures and builds only TARGETs.
 sanitized_build() {
@@ -104,7 +100,7 @@ run_sanitizers() {
   rm -rf "$artifacts/e2e/startup" "$artifacts/e2e/tray"
   export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:log_path=$asan_dir/sanitizer-reports/asan"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
-  sanitized_ctest "$asan_dir" -j "$jobs" -R "$unit_tests" -E "$not_unit_tests" "$@" || rc=1
+  sanitized_ctest "$asan_dir" -j "$jobs" -L '^unit$' "$@" || rc=1
   # The end-to-end smoke: start-up without a tray host (the tray library's
   # fallback icon) and the tray with one (e2e.tray starts its own).
   sanitized_ctest "$asan_dir" -R '^e2e\.(startup|tray)$' "$@" || rc=1
@@ -115,7 +111,7 @@ run_sanitizers() {
   sanitized_build "$tsan_dir" thread ixel_unit_tests
   fresh_reports "$tsan_dir"
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$tsan_dir/sanitizer-reports/tsan" \
-    sanitized_ctest "$tsan_dir" -j "$jobs" -R "$unit_tests" -E "$not_unit_tests" "$@" || rc=1
+    sanitized_ctest "$tsan_dir" -j "$jobs" -L '^unit$' "$@" || rc=1
   check_reports "$tsan_dir" || rc=1
 
   # The libFuzzer targets (clang, ASan+UBSan), each for a bounded time from

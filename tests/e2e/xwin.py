@@ -207,14 +207,26 @@ def wait_viewable(wid, timeout=10):
 
 
 def wait_by_name(name, timeout=10, visible=True):
-    """First window whose name matches (xdotool search --sync, bounded by timeout)."""
+    """First window whose name matches (xdotool search --sync, bounded by timeout).
+
+    xdotool gives up at once, with no result, when a window it is reading goes
+    away during its walk of the tree (a BadWindow error), as happens while a
+    freshly started program creates and drops its first windows; such a search
+    is run again until the time is up."""
     args = ["xdotool", "search", "--sync"] + (["--onlyvisible"] if visible else []) + ["--name", name]
-    try:
-        out = subprocess.run(args, capture_output=True, text=True, timeout=timeout).stdout
-    except subprocess.TimeoutExpired:
-        return None
-    ids = [int(line) for line in out.split()]
-    return ids[0] if ids else None
+    deadline = time.monotonic() + timeout
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            return None
+        try:
+            out = subprocess.run(args, capture_output=True, text=True, timeout=left).stdout
+        except subprocess.TimeoutExpired:
+            return None
+        ids = [int(line) for line in out.split()]
+        if ids:
+            return ids[0]
+        time.sleep(0.1)
 
 
 # --- input --------------------------------------------------------------------------
