@@ -1,7 +1,6 @@
 // Entry point: prepares the web engine, builds the application from the
 // compiled-in settings and runs the GTK main loop until the tray's quit.
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,14 +9,15 @@
 #include "fatal.hpp"
 #include "host.hpp"
 #include "ixel/embedded_model_record.hpp"
+#include "ixel/warning.hpp"
 
 namespace {
 
 constexpr const char* kEngineVariable = "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
 constexpr const char* kEngineValue = "--autoplay-policy=no-user-gesture-required";
 constexpr const char* kStandInModelWarning =
-    "ixel-desktop: the embedded speech model is a stand-in: speech recognition will not work; "
-    "build with the published model (scripts/fetch-model.sh) to have it\n";
+    "the embedded speech model is a stand-in: speech recognition will not work; "
+    "build with the published model (scripts/fetch-model.sh) to have it";
 
 }  // namespace
 
@@ -32,7 +32,7 @@ int main() {
                     std::strerror(errno));
     }
 
-    if (ixel::kEmbeddedModel.kind == ixel::EmbeddedModel::Kind::stand_in) std::fputs(kStandInModelWarning, stderr);
+    if (ixel::kEmbeddedModel.kind == ixel::EmbeddedModel::Kind::stand_in) ixel::warn(kStandInModelWarning);
 
     const ixel::AppContext context = ixel::build_context_on_large_stack();
 

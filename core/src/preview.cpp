@@ -1,11 +1,12 @@
 #include "ixel/preview.hpp"
 
 #include <cstdlib>
-#include <iostream>
+#include <string>
 #include <system_error>
 #include <thread>
 
 #include "ixel/state.hpp"
+#include "ixel/warning.hpp"
 
 namespace ixel {
 
@@ -22,7 +23,7 @@ void start_preview(App& app) {
             run_preview(app, [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); });
         }).detach();
     } catch (const std::system_error& e) {
-        std::cerr << "unable to start the state preview thread: " << e.what() << std::endl;
+        warn(std::string("unable to start the state preview thread: ") + e.what());
         std::abort();
     }
 }

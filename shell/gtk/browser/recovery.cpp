@@ -1,13 +1,14 @@
 #include "browser/recovery.hpp"
 
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "glib/gobject_ptr.hpp"
 #include "ixel/browser_policy.hpp"
+#include "ixel/warning.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -108,8 +109,7 @@ private:
     gboolean failed(std::string uri, LoadFailure failure, const GError* error) {
         if (!is_retried(failure)) return FALSE;
         if (attempt_ == 0) {
-            std::fprintf(stderr, "ixel-desktop: cannot load %s (%s); trying again\n", uri.c_str(),
-                         error ? error->message : "unknown error");
+            warn("cannot load " + uri + " (" + (error ? error->message : "unknown error") + "); trying again");
         }
         retry_uri_ = uri;
         showing_notice_ = true;

@@ -8,7 +8,7 @@
 
 namespace ixel::gtk {
 
-// Writes "ixel-desktop: warning: <where> failed: <what>" to stderr.
+// Warns "<where> failed: <what>" (ixel/warning.hpp).
 void warn_failed(std::string_view where, std::string_view what);
 
 // Runs `handler(args...)`; an exception it throws ends as a warning naming `where`.

@@ -68,7 +68,7 @@ std::string request_path(std::string_view unique_name, std::string_view token) {
 
 std::string warning_text(std::string_view reason, std::string_view shown_as) {
     const std::string keys(shown_as);
-    return "ixel-desktop: warning: " + keys + " is not bound through the desktop's GlobalShortcuts portal: " +
+    return keys + " is not bound through the desktop's GlobalShortcuts portal: " +
            std::string(reason) + ". " + keys +
            " still works through the X11 key grab, which in a Wayland session sees the keys only while an X11 "
            "window has the keyboard focus; the tray menu and the bubble show and hide the panel as before.";

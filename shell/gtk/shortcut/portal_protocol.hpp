@@ -133,7 +133,7 @@ private:
     std::optional<std::string> warning_;
 };
 
-// The full text of the warning printed for a failure reason.
+// The text of the warning printed for a failure reason (ixel/warning.hpp adds the prefix).
 std::string warning_text(std::string_view reason, std::string_view shown_as);
 
 }  // namespace ixel::gtk::portal

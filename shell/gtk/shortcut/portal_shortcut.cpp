@@ -9,6 +9,7 @@
 
 #include "glib/gobject_ptr.hpp"
 #include "glib/guarded_call.hpp"
+#include "ixel/warning.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -225,7 +226,6 @@ struct PortalShortcut::Impl {
         if (auto warning = client->take_warning()) warn(*warning);
     }
 
-    static void warn(const std::string& text) { g_printerr("%s\n", text.c_str()); }
 };
 
 // The portal's signals and what each does.

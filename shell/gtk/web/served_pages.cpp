@@ -8,7 +8,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "ixel/warning.hpp"
 
 namespace ixel::gtk {
 
@@ -20,7 +24,7 @@ void release_served_pages(std::span<const std::uint8_t> bytes) {
     if (end <= first) return;
     // Only a hint: failing leaves the pages where they are, which is harmless.
     if (madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED) != 0) {
-        std::perror("ixel-desktop: warning: could not release served pages");
+        warn(std::string("could not release served pages: ") + std::strerror(errno));
     }
 }
 
