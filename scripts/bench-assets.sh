@@ -17,7 +17,8 @@
 # the checkout and its build folders are left untouched. Uses ninja -j2.
 set -euo pipefail
 
-readonly MODEL_NAME="vosk-model-small-en-us-0.15"
+# shellcheck source=speech-model.conf
+. "$(dirname "${BASH_SOURCE[0]}")/speech-model.conf"   # MODEL_NAME
 readonly MODEL_SIZE=41117341
 
 die() {

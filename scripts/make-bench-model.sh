@@ -5,7 +5,8 @@
 #
 #   scripts/make-bench-model.sh OUT
 set -euo pipefail
-readonly MODEL_NAME="vosk-model-small-en-us-0.15"
+# shellcheck source=speech-model.conf
+. "$(dirname "${BASH_SOURCE[0]}")/speech-model.conf"   # MODEL_NAME
 readonly DATA_BYTES=40990000   # the archive comes out at about 41.0 MB
 
 out="$1"

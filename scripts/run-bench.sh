@@ -14,7 +14,9 @@ shift 2
 if [ -z "${IXEL_PROGRAM:-}" ]; then
   export IXEL_BUILD_DIR="${IXEL_BUILD_DIR:-$root/build-bench}"
   "$root/scripts/install-deps.sh" --test
-  IXEL_BENCH_ARCHIVE="$IXEL_BUILD_DIR/bench-model/vosk-model-small-en-us-0.15.tar.gz"
+  # shellcheck source=speech-model.conf
+  . "$root/scripts/speech-model.conf"   # MODEL_NAME
+  IXEL_BENCH_ARCHIVE="$IXEL_BUILD_DIR/bench-model/$MODEL_NAME.tar.gz"
   [ -f "$IXEL_BENCH_ARCHIVE" ] || "$root/scripts/make-bench-model.sh" "$IXEL_BENCH_ARCHIVE"
   export IXEL_BENCH_ARCHIVE
   "$root/scripts/build.sh" -DIXEL_DASHBOARD_URL=http://127.0.0.1:3000/dashboard \
