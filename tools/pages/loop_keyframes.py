@@ -7,8 +7,12 @@ loop changes on the same frames and the engine paints only at those ticks.
 A loop whose period is not a whole number of ticks gets one keyframe list
 over the least common multiple of the two, so its period stays exact.
 
-  loop_keyframes.py --tick 0.2            the page's own loops (check: the page holds them)
+  loop_keyframes.py --tick 0.2            the loops on a 0.2 s grid
   loop_keyframes.py --tick 0.5 --suffix Calm   the calm-idle copies
+  loop_keyframes.py --check public/bubble.html
+      fails unless the page holds every list exactly as written here: the
+      full loops on the 0.2 s grid (the glint on 0.1 s, so its sweep stays
+      smooth) and the calm copies on 0.5 s
 
 Values are rounded as the page writes them; equal neighbours are merged."""
 
@@ -92,18 +96,47 @@ def keyframes(name, period, curve, write, tick):
     return span, frames
 
 
+# The lists the bubble page holds: (grid, name suffix, grids of single loops).
+PAGE_SETS = [
+    (Fraction(1, 5), "", {"shine": Fraction(1, 10)}),
+    (Fraction(1, 2), "Calm", {}),
+]
+
+
+def block(name, suffix, period, curve, write, tick):
+    """One @keyframes rule as the page writes it."""
+    _, frames = keyframes(name, period, curve, write, tick)
+    lines = ["  @keyframes %s%s {" % (name, suffix)]
+    lines += ["    %s%% { %s }" % (num(percent, 3), text) for percent, text in frames]
+    lines.append("  }")
+    return "\n".join(lines) + "\n"
+
+
+def check(page_path):
+    page = open(page_path, encoding="utf-8").read()
+    missing = []
+    for tick, suffix, own_ticks in PAGE_SETS:
+        for name, period, curve, write in LOOPS:
+            rule = block(name, suffix, period, curve, write, own_ticks.get(name, tick))
+            if rule not in page:
+                missing.append(rule)
+    for rule in missing:
+        print("%s: does not hold, as written by %s:\n%s" % (page_path, __file__, rule))
+    return 1 if missing else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--tick", type=Fraction, default=Fraction(1, 5))
     parser.add_argument("--suffix", default="")
+    parser.add_argument("--check", metavar="PAGE")
     args = parser.parse_args()
+    if args.check:
+        raise SystemExit(check(args.check))
     for name, period, curve, write in LOOPS:
-        span, frames = keyframes(name, period, curve, write, args.tick)
+        span = lcm(period, args.tick)
         print("  /* %s: %ss period, %ss of keyframes */" % (name, num(float(period), 2), num(float(span), 2)))
-        print("  @keyframes %s%s {" % (name, args.suffix))
-        for percent, text in frames:
-            print("    %s%% { %s }" % (num(percent, 3), text))
-        print("  }")
+        print(block(name, args.suffix, period, curve, write, args.tick), end="")
 
 
 if __name__ == "__main__":
