@@ -14,32 +14,45 @@
 namespace ixel {
 namespace {
 
-constexpr WindowSettings kBubbleWindow{
-    .label = kBubble,
-    .page = {PageSource::Kind::local, "bubble.html"},
-    .title = "Ixel",
-    .size = {72, 72},
-    .position = LogicalPoint{1180, 620},
-    .min_size = std::nullopt,
-    .created_at_start = true,
-    .visible = true,
-    .decorations = false,
-    .transparent = true,
-    .shadow = false,
-    .always_on_top = true,
-    .skip_taskbar = true,
-    .resizable = false,
-    .minimizable = true,
-    .maximizable = true,
-    .closable = true,
-    .focus = false,
-    .first_frame = std::nullopt,
-};
+// The bubble and the HUD: small undecorated see-through windows over all
+// others that never take the focus or show in the taskbar, each showing one
+// of the program's own pages.
+constexpr WindowSettings overlay_window(std::string_view label, std::string_view page, LogicalSize size) {
+    return {
+        .label = label,
+        .page = {PageSource::Kind::local, page},
+        .title = IXEL_PRODUCT_NAME,
+        .size = size,
+        .position = std::nullopt,
+        .min_size = std::nullopt,
+        .created_at_start = true,
+        .visible = false,
+        .decorations = false,
+        .transparent = true,
+        .shadow = false,
+        .always_on_top = true,
+        .skip_taskbar = true,
+        .resizable = false,
+        .minimizable = true,
+        .maximizable = true,
+        .closable = true,
+        .focus = false,
+        .first_frame = std::nullopt,
+    };
+}
+
+// The bubble is the one window shown at start, at its own place.
+constexpr WindowSettings bubble_window() {
+    WindowSettings window = overlay_window(kBubble, "bubble.html", {72, 72});
+    window.position = LogicalPoint{1180, 620};
+    window.visible = true;
+    return window;
+}
 
 constexpr WindowSettings kPanelWindow{
     .label = kPanel,
     .page = {PageSource::Kind::remote, IXEL_DASHBOARD_URL},
-    .title = "Ixel",
+    .title = IXEL_PRODUCT_NAME,
     .size = {kPanelWidth, kPanelHeight},
     .position = std::nullopt,
     .min_size = LogicalSize{360, 480},
@@ -58,27 +71,7 @@ constexpr WindowSettings kPanelWindow{
     .first_frame = std::nullopt,
 };
 
-constexpr WindowSettings kHudWindow{
-    .label = kHud,
-    .page = {PageSource::Kind::local, "hud.html"},
-    .title = "Ixel",
-    .size = {kHudWidth, kHudHeight},
-    .position = std::nullopt,
-    .min_size = std::nullopt,
-    .created_at_start = true,
-    .visible = false,
-    .decorations = false,
-    .transparent = true,
-    .shadow = false,
-    .always_on_top = true,
-    .skip_taskbar = true,
-    .resizable = false,
-    .minimizable = true,
-    .maximizable = true,
-    .closable = true,
-    .focus = false,
-    .first_frame = std::nullopt,
-};
+constexpr WindowSettings kHudWindow = overlay_window(kHud, "hud.html", {kHudWidth, kHudHeight});
 
 WindowSettings with_first_frame(WindowSettings window, FirstFrame still) {
     window.first_frame = still;
@@ -96,7 +89,7 @@ const AppSettings& app_settings() {
         .package_name = IXEL_PACKAGE_NAME,
         .package_description = IXEL_PACKAGE_DESCRIPTION,
         .company_name = IXEL_COMPANY_NAME,
-        .windows = {with_first_frame(kBubbleWindow, bubble_first_frame()), kPanelWindow, kHudWindow},
+        .windows = {with_first_frame(bubble_window(), bubble_first_frame()), kPanelWindow, kHudWindow},
         .window_icon = window_icon_rgba(),
         .icon_set = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
                      "icons/icon.ico"},
