@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """One program per session, reached without a tray: with no StatusNotifier
-host at start the program says once how else to reach it, and its tray item
-still registers when a host appears later. A second launch asks the running
+host at start (no watcher, or a watcher without a host) the program says
+once how else to reach it, and its tray item still registers when a host
+appears later. A second launch asks the running
 copy to bring its panel up (a panel already up is focused) and ends with
 status 0 without a window of its own; a frozen running copy makes it report
 and end after about 3 s; without a session bus start-up goes on alone. The
@@ -131,12 +132,16 @@ def test(t):
         t.equal("action 'quit' ends the program with exit status 0", code, 0)
         prog.stop()
 
-        # --- a frozen running copy ------------------------------------------------
-        items = len(watcher.items())
+        # --- a watcher without a host; a frozen running copy -----------------------
+        watcher.stop()
+        watcher = sni.start_watcher(record, host=False)
         prog = Program(name="frozen").start()
-        if not t.check("a new copy starts", xwin.wait_for(lambda: len(watcher.items()) > items, timeout=60)
-                       is not None):
+        if not t.check("a new copy starts", watcher.wait_item(timeout=60) is not None):
             return
+        t.check("a watcher that has no host: the notice is printed once",
+                xwin.wait_for(lambda: lines(prog, NO_TRAY), timeout=10) is not None)
+        time.sleep(1)
+        t.equal("and only once", len(lines(prog, NO_TRAY)), 1)
         os.kill(prog.pid, signal.SIGSTOP)
         try:
             code, took, own, output = second_launch("beside-frozen")
@@ -159,6 +164,23 @@ def test(t):
         xwin.key("ctrl+shift+j")
         t.check("its shortcut brings the panel up", wait_panel(alone.pid, True))
         alone.stop()
+
+        # --- a launcher action while the program is not running -------------------
+        # The session bus starts the program from its service file (as the
+        # package installs it, naming the program under test) and hands the
+        # action over once the program holds its id.
+        services = os.path.join(os.environ["XDG_DATA_HOME"], "dbus-1", "services")
+        os.makedirs(services, exist_ok=True)
+        with open(os.path.join(services, APP_ID + ".service"), "w") as f:
+            f.write(f"[D-BUS Service]\nName={APP_ID}\nExec={os.environ['IXEL_PROGRAM']}\n")
+        done = activate_action("show")
+        t.check("an action starts the program that was not running", done.returncode == 0, done.stderr)
+        started = xwin.wait_for(lambda: xwin.program_windows().get("panel"), timeout=60)
+        t.check("and runs the action once it is set up: the panel comes up",
+                started is not None and xwin.wait_viewable(started, 20))
+        done = activate_action("quit")
+        t.check("action 'quit' ends it", done.returncode == 0
+                and xwin.wait_for(lambda: not xwin.program_windows(), timeout=20) is not None, done.stderr)
     finally:
         if watcher:
             watcher.stop()
