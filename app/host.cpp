@@ -33,7 +33,8 @@ Result<std::unique_ptr<Host>> Host::build(const AppContext& context) {
     auto parts = std::make_unique<Parts>();
     parts->context = context;
     auto desktop = gtk::GtkHost::start(gtk::HostInputs{*context.settings, context.assets, context.access,
-                                                       context.window_icon, static_cast<int>(kWindowIconSide), kTrayMenu});
+                                                       context.window_icon, static_cast<int>(kWindowIconSide),
+                                                       kTrayMenu});
     if (!desktop) return std::move(desktop).error();
     parts->desktop = std::move(*desktop);
     parts->app = std::make_unique<App>(parts->desktop->shell());
