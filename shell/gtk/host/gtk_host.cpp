@@ -52,10 +52,10 @@ struct GtkHost::Parts {
     std::unique_ptr<UnseenWatch> unseen;
     std::unique_ptr<Application> application;
     PressMerger presses;
+    std::function<void()> once_running;  // the app's set-up step
     // Requests through the application id that came before the set-up step
     // had finished (a start by the launcher brings its action along): they
     // run, in order, right after it.
-    std::function<void()> once_running;  // the app's set-up step
     bool set_up = false;
     std::vector<std::function<void()>> waiting;
 
