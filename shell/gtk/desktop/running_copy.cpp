@@ -5,6 +5,7 @@
 // that much and no more (the bus's own default would be 25 s).
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 

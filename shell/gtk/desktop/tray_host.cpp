@@ -42,7 +42,8 @@ void ask_tray_host(std::chrono::milliseconds timeout, std::function<void(bool pr
     g_dbus_connection_call(bus.get(), kWatcher, "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get",
                            g_variant_new("(ss)", kWatcher, "IsStatusNotifierHostRegistered"),
                            G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                           static_cast<int>(timeout.count()), nullptr, &on_reply, new Answer(std::move(answer)));
+                           static_cast<int>(timeout.count()), nullptr, &on_reply,
+                           std::make_unique<Answer>(std::move(answer)).release());  // on_reply owns it
 }
 
 }  // namespace ixel::gtk
