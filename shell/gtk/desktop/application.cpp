@@ -1,5 +1,7 @@
 #include "desktop/application.hpp"
 
+#include <gtk/gtk.h>
+
 #include <utility>
 
 #include "glib/guarded_call.hpp"
@@ -18,7 +20,11 @@ Result<std::unique_ptr<Application>> Application::claim(std::string_view app_id,
     if (!g_application_id_is_valid(id.c_str())) return fail("not a valid application id: ", id);
     std::unique_ptr<Application> claimed(new Application());
     claimed->handlers_ = std::move(handlers);
-    claimed->app_ = adopt(g_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+    // GTK's application class, for what it does around each request from
+    // the bus: it takes the launch's startup id from the request (so the
+    // desktop knows which launch the panel answers) and tells the desktop
+    // the launch is complete afterwards, which ends its busy cursor.
+    claimed->app_ = adopt(G_APPLICATION(gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS)));
     GApplication* app = claimed->app_.get();
     g_signal_connect(app, "activate", G_CALLBACK(&Application::on_activate), claimed.get());
     for (const TrayMenuItem& item : items) {

@@ -1,5 +1,6 @@
 #pragma once
-// The program's application id on the session bus, through GApplication:
+// The program's application id on the session bus, through GApplication
+// (GTK's GtkApplication, which needs the display open):
 // holding it makes this process the running copy that a later launch finds,
 // and exports org.freedesktop.Application, whose Activate and ActivateAction
 // (the desktop entry's actions, run by the launcher) reach this process.
