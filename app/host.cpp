@@ -33,7 +33,8 @@ Result<std::unique_ptr<Host>> Host::build(const AppContext& context) {
     auto parts = std::make_unique<Parts>();
     parts->context = context;
     auto desktop = gtk::GtkHost::start(gtk::HostInputs{*context.settings, context.assets, context.access,
-                                                       context.window_icon, static_cast<int>(kWindowIconSide)});
+                                                       context.window_icon, static_cast<int>(kWindowIconSide),
+                                                       kTrayMenu});
     if (!desktop) return std::move(desktop).error();
     parts->desktop = std::move(*desktop);
     parts->app = std::make_unique<App>(parts->desktop->shell());
@@ -49,6 +50,7 @@ Result<std::unique_ptr<Host>> Host::build(const AppContext& context) {
         .on_tray_item = [&app](std::string_view id) { handle_menu_item(app, id, start_preview); },
         .on_show_shortcut = [&app] { toggle_panel(app); },
         .on_notification_activated = [&app] { bring_up_panel(app); },
+        .on_activated = [&app] { present_panel(app); },
     });
     return std::unique_ptr<Host>(new Host(std::move(parts)));
 }
@@ -69,7 +71,7 @@ Result<void> Host::Parts::setup() {
     desktop->hide_page_while_unseen(kBubble);
     IXEL_TRY(desktop->bind_show_shortcut(
         gtk::ShowShortcut{kShowShortcut, kMenuShow, kShowShortcutPortalId, kShowShortcutDescription}));
-    IXEL_TRY(desktop->show_tray(kTrayTooltip, kTrayMenu));
+    IXEL_TRY(desktop->show_tray(kTrayTooltip, kTrayMenu, no_tray_notice()));
     return {};
 }
 

@@ -1,6 +1,8 @@
-// Entry point: prepares the web engine, builds the application from the
-// compiled-in settings and runs the GTK main loop until the tray's quit.
+// Entry point: hands over to a copy of the program that already runs, or
+// prepares the web engine, builds the application from the compiled-in
+// settings and runs the GTK main loop until the tray's quit.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,7 +11,10 @@
 #include "fatal.hpp"
 #include "host.hpp"
 #include "ixel/embedded_model_record.hpp"
+#include "ixel/gtk/gtk_host.hpp"
+#include "ixel/running_copy.hpp"
 #include "ixel/warning.hpp"
+#include "settings.hpp"
 
 namespace {
 
@@ -22,6 +27,15 @@ constexpr const char* kStandInModelWarning =
 }  // namespace
 
 int main() {
+    // A copy that already runs brings its panel up instead, and this launch
+    // ends before it has opened the display or made a window.
+    const auto running = ixel::gtk::ask_running_copy(ixel::app_settings().identifier, ixel::kRunningCopyTimeout);
+    if (const auto decision = ixel::decide_start(running.found, running.detail); !decision.start_here) {
+        if (!decision.report.empty()) std::fprintf(stderr, "%s\n", decision.report.c_str());
+        std::fflush(nullptr);
+        std::_Exit(decision.exit_code);
+    }
+
     // The engine setting comes first, before any web view or engine child
     // process exists, and replaces whatever the user's environment held.
     // It is part of the program's start-up contract and is what the Windows

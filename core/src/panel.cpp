@@ -39,6 +39,14 @@ void bring_up_panel(App& app) {
     emit_listen(app, false);
 }
 
+void present_panel(App& app) {
+    if (is_panel_hidden(app)) {
+        bring_up_panel(app);
+        return;
+    }
+    (void)app.shell.focus(kPanel);
+}
+
 bool counts_as_hidden(std::optional<bool> visible, std::optional<bool> minimized) {
     return !visible.value_or(false) || minimized.value_or(false);
 }

@@ -10,4 +10,15 @@ void handle_menu_item(App& app, std::string_view id, const PreviewStarter& start
     if (item != kTrayMenu.end()) item->act(app, start_preview);
 }
 
+std::string no_tray_notice() {
+    std::string line = "this desktop shows no tray icons; reach Ixel with ";
+    line += kShowShortcut;
+    line += " and the launcher's actions (";
+    for (const TrayMenuItem& item : kTrayMenu) {
+        if (&item != kTrayMenu.data()) line += ", ";
+        line += item.label;
+    }
+    return line + ")";
+}
+
 }  // namespace ixel

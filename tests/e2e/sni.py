@@ -3,8 +3,11 @@
 org.kde.StatusNotifierWatcher on the session bus, and readers for the items
 that register with it and their com.canonical.dbusmenu menus.
 
-  sni.py watch FILE   own the watcher name and append each registration to
-                      FILE as "<bus name> <object path>" (run by start_watcher)
+  sni.py watch FILE [--no-host]
+                      own the watcher name and append each registration to
+                      FILE as "<bus name> <object path>" (run by start_watcher);
+                      with --no-host the watcher says that no tray host has
+                      registered with it
 """
 
 import os
@@ -20,7 +23,7 @@ MENU_IFACE = "com.canonical.dbusmenu"
 PROPS_IFACE = "org.freedesktop.DBus.Properties"
 
 
-def _serve(record_file):
+def _serve(record_file, host=True):
     import dbus.mainloop.glib
     import dbus.service
     from gi.repository import GLib
@@ -61,7 +64,7 @@ def _serve(record_file):
         def GetAll(self, interface):
             return {
                 "RegisteredStatusNotifierItems": dbus.Array(self.items, signature="s"),
-                "IsStatusNotifierHostRegistered": dbus.Boolean(True),
+                "IsStatusNotifierHostRegistered": dbus.Boolean(host),
                 "ProtocolVersion": dbus.Int32(0),
             }
 
@@ -75,10 +78,13 @@ def _serve(record_file):
 class Watcher:
     """The watcher process and what has registered with it."""
 
-    def __init__(self, record_file):
+    def __init__(self, record_file, host=True):
         self.record_file = record_file
         open(record_file, "w").close()
-        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), "watch", record_file])
+        if os.path.exists(record_file + ".ready"):
+            os.remove(record_file + ".ready")  # a watcher that ran before on this file
+        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), "watch", record_file]
+                                     + ([] if host else ["--no-host"]))
         deadline = time.monotonic() + 10
         while not os.path.exists(record_file + ".ready"):
             if self.proc.poll() is not None or time.monotonic() > deadline:
@@ -105,8 +111,8 @@ class Watcher:
             self.proc.wait(5)
 
 
-def start_watcher(record_file):
-    return Watcher(record_file)
+def start_watcher(record_file, host=True):
+    return Watcher(record_file, host)
 
 
 def bus():
@@ -151,8 +157,8 @@ def click(service, menu_path, item_id):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "watch":
-        _serve(sys.argv[2])
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "watch" and sys.argv[3:] in ([], ["--no-host"]):
+        _serve(sys.argv[2], host=len(sys.argv) == 3)
     else:
         print(__doc__)
         sys.exit(2)

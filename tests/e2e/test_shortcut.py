@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Global shortcut: Ctrl+Shift+J shows and hides the panel from anywhere, also
 with NumLock or CapsLock on; a held key toggles once and its release does
-nothing; when another X client (or a running instance) already holds the
-combination, start-up ends abnormally with "Failed to setup app:" and no
+nothing; when another X client already holds the combination (another
+program, or a running copy that a launch without a session bus cannot ask
+to show itself), start-up ends abnormally with "Failed to setup app:" and no
 tray item appears."""
 
 import os
@@ -106,7 +107,11 @@ def test(t):
         xwin.key("ctrl+shift+j")
         t.check("the next press puts the panel away", wait_panel(prog.pid, False))
 
-        check_refused_start(t, "second instance while the first runs", watcher, "second-instance")
+        # With a session bus a second launch hands over to the running copy
+        # (test_single_instance.py); without one it cannot, and the keys the
+        # first copy holds end its start-up.
+        check_refused_start(t, "second instance without a session bus while the first runs", watcher,
+                            "second-instance", env={"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/ixel-bus"})
         t.check("the first instance keeps running", prog.alive())
         prog.stop()
 

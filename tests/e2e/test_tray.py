@@ -57,6 +57,10 @@ def test(t):
                        f"program alive: {prog.alive()}"):
             return
         service, path = item
+        time.sleep(1)  # the program asks the watcher whether a host shows items
+        prog.log.flush()
+        with open(harness.artifact(f"{prog.name}.log"), errors="replace") as f:
+            t.check("with a tray host there is no notice of its absence", "shows no tray icons" not in f.read())
         props = sni.item_properties(service, path)
         t.equal("item status", str(props.get("Status")), "Active")
         t.equal("item category", str(props.get("Category")), "ApplicationStatus")

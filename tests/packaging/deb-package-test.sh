@@ -104,6 +104,7 @@ grep '/$' "$work/payload" | sed 's|/$||' >"$work/payload-dirs"
 required=(
     /usr/bin/ixel-desktop
     "/usr/share/applications/$app_id.desktop"
+    "/usr/share/dbus-1/services/$app_id.service"
     "/usr/share/metainfo/$app_id.metainfo.xml"
     "/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
     /usr/share/man/man1/ixel-desktop.1.gz
@@ -169,6 +170,8 @@ verify=$(dpkg --verify "$package")
 exec_cmd=$(sed -n 's/^Exec=//p' "/usr/share/applications/$app_id.desktop" | head -n1)
 [[ "$(command -v "${exec_cmd%% *}")" == /usr/bin/ixel-desktop ]] ||
     fail "the desktop entry's Exec ($exec_cmd) does not start /usr/bin/ixel-desktop"
+bash "$src_dir/tests/packaging/check-dbus-service.sh" "/usr/share/dbus-1/services/$app_id.service" "$app_id" \
+    /usr/bin/ixel-desktop || fail "the installed D-Bus service file"
 echo "PASS install"
 
 # --- 4. the installed program starts -----------------------------------------------

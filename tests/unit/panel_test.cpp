@@ -67,6 +67,34 @@ TEST_F(PanelTest, DecisionTable) {
     }
 }
 
+// A request to see the program never puts the panel away: a hidden or
+// minimized panel comes up beside the bubble, a shown one is only focused
+// where it stands.
+TEST_F(PanelTest, PresentBringsUpOrFocuses) {
+    struct Case {
+        bool visible;
+        bool minimized;
+        Calls expected;
+    };
+    const std::vector<Case> cases{
+        {false, false, kBringUp},
+        {true, true, kBringUp},
+        {true, false, Calls{"focus panel"}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        shell.clear_log();
+        shell.window(kPanel).visible = c.visible;
+        shell.window(kPanel).minimized = c.minimized;
+        present_panel(app);
+        EXPECT_EQ(shell.calls(), c.expected) << "visible " << c.visible << ", minimized " << c.minimized;
+    }
+    shell.remove(kPanel);
+    shell.clear_log();
+    present_panel(app);
+    EXPECT_TRUE(shell.calls().empty());
+}
+
 TEST_F(PanelTest, TwoCallsBringUpThenPutAway) {
     toggle_panel(app);
     EXPECT_EQ(shell.calls(), kBringUp);

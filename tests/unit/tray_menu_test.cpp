@@ -28,6 +28,12 @@ TEST(TrayMenu, FourItemsInOrder) {
     EXPECT_EQ(kTrayTooltip, "Ixel");
 }
 
+TEST(TrayMenu, NoTrayNoticeNamesTheOtherWaysIn) {
+    EXPECT_EQ(no_tray_notice(),
+              "this desktop shows no tray icons; reach Ixel with Ctrl+Shift+J and the "
+              "launcher's actions (Show / hide Ixel, Pause / resume listening, Preview Ixel states, Quit)");
+}
+
 struct TrayMenuTest : ::testing::Test {
     FakeShell shell;
     App app{shell};

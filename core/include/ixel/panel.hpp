@@ -29,4 +29,9 @@ void put_away_panel(App& app);
 // nothing happens. A failed read of the bubble's geometry skips only the move.
 void bring_up_panel(App& app);
 
+// A request from outside to see the program (a second launch, the desktop's
+// launcher): brings the panel up when it counts as hidden; a panel already
+// up is focused where it stands, which raises it.
+void present_panel(App& app);
+
 }  // namespace ixel

@@ -4,6 +4,7 @@
 // chosen id back.
 #include <array>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "ixel/app.hpp"
@@ -47,5 +48,10 @@ inline constexpr std::array<TrayMenuItem, 4> kTrayMenu{{
 // run, "quit" asks the event loop to end with exit code 0. Other ids are
 // ignored.
 void handle_menu_item(App& app, std::string_view id, const PreviewStarter& start_preview);
+
+// The one line shown when the desktop has no tray to show the icon in: it
+// names the other ways in, the shortcut and the launcher's actions (the
+// tray's items), for the warning sink.
+std::string no_tray_notice();
 
 }  // namespace ixel

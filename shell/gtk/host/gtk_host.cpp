@@ -9,13 +9,17 @@
 #include <csignal>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "browser/browser.hpp"
 #include "builtins/registry.hpp"
 #include "ixel/browser_policy.hpp"
+#include "ixel/warning.hpp"
+#include "desktop/application.hpp"
 #include "desktop/autostart.hpp"
 #include "desktop/own_executable.hpp"
 #include "desktop/tray.hpp"
+#include "desktop/tray_host.hpp"
 #include "desktop/unseen_watch.hpp"
 #include "glib/gobject_ptr.hpp"
 #include "shortcut/accelerator.hpp"
@@ -46,7 +50,27 @@ struct GtkHost::Parts {
     std::unique_ptr<Tray> tray;
     std::unique_ptr<PortalShortcut> portal_shortcut;
     std::unique_ptr<UnseenWatch> unseen;
+    std::unique_ptr<Application> application;
     PressMerger presses;
+    std::function<void()> once_running;  // the app's set-up step
+    // Requests through the application id that came before the set-up step
+    // had finished (a start by the launcher brings its action along): they
+    // run, in order, right after it.
+    bool set_up = false;
+    std::vector<std::function<void()>> waiting;
+
+    void when_set_up(std::function<void()> request) {
+        if (set_up) {
+            request();
+        } else {
+            waiting.push_back(std::move(request));
+        }
+    }
+
+    void finish_set_up() {
+        set_up = true;
+        for (auto& request : std::exchange(waiting, {})) request();
+    }
 
     void shortcut_pressed(PressPath path) {
         if (presses.accept(path, PressMerger::Clock::now()) && callbacks.on_show_shortcut) callbacks.on_show_shortcut();
@@ -54,6 +78,9 @@ struct GtkHost::Parts {
 };
 
 namespace {
+
+// How long the tray's watcher may take to say whether a host shows items.
+constexpr std::chrono::milliseconds kTrayHostTimeout{3000};
 
 // Window placement needs X11; in a Wayland session this runs through
 // XWayland. The engine's processes inherit the choice through the
@@ -79,6 +106,28 @@ Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
 
     auto parts = std::make_unique<Parts>(inputs);
     Parts& p = *parts;
+    // The id is held before any window shows, so that a launch from now on
+    // finds this process instead of starting a second bubble. A process that
+    // took it meanwhile is left to the shortcut's conflict report below.
+    auto application = Application::claim(
+        settings.identifier, inputs.launcher_actions,
+        ApplicationHandlers{
+            .activated = [&p] {
+                p.when_set_up([&p] {
+                    if (p.callbacks.on_activated) p.callbacks.on_activated();
+                });
+            },
+            .action = [&p](std::string_view id) {
+                p.when_set_up([&p, id = std::string(id)] {
+                    if (p.callbacks.on_tray_item) p.callbacks.on_tray_item(id);
+                });
+            },
+        });
+    if (application) {
+        p.application = std::move(*application);
+    } else {
+        warn(application.error().message);
+    }
     p.bridge = std::make_unique<Bridge>(inputs.access);
     p.shell = std::make_unique<GtkShell>(settings, *p.bridge);
     GtkShell& shell = *p.shell;
@@ -199,7 +248,8 @@ void GtkHost::hide_page_while_unseen(std::string_view label) {
     });
 }
 
-Result<void> GtkHost::show_tray(std::string_view tooltip, std::span<const TrayMenuItem> items) {
+Result<void> GtkHost::show_tray(std::string_view tooltip, std::span<const TrayMenuItem> items,
+                                std::string no_host_notice) {
     Parts& p = *parts_;
     auto created = Tray::create(p.inputs.settings.package_name,
                                 TrayIconImage{p.inputs.icon_rgba, p.inputs.icon_side, p.inputs.icon_side}, tooltip,
@@ -208,18 +258,25 @@ Result<void> GtkHost::show_tray(std::string_view tooltip, std::span<const TrayMe
                                 });
     if (!created) return std::move(created).error();
     p.tray = std::move(*created);
+    // The tray library registers the icon again whenever a watcher appears;
+    // until one does, the notice names the other ways in.
+    ask_tray_host(kTrayHostTimeout, [notice = std::move(no_host_notice)](bool present) {
+        if (!present) warn(notice);
+    });
     return {};
 }
 
 int GtkHost::run(std::function<void()> once_running) {
-    auto pending = std::make_unique<std::function<void()>>(std::move(once_running));
+    parts_->once_running = std::move(once_running);
     g_idle_add_full(
         G_PRIORITY_HIGH_IDLE,
         [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
+            auto* p = static_cast<Parts*>(data);
+            p->once_running();
+            p->finish_set_up();
             return G_SOURCE_REMOVE;
         },
-        pending.get(), nullptr);
+        parts_.get(), nullptr);
     // A termination request (log-out, a service manager, kill) ends the loop
     // like the tray's quit, so the windows and engine processes are closed.
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
@@ -237,6 +294,8 @@ int GtkHost::run(std::function<void()> once_running) {
     const int code = parts_->shell->exit_code();
     parts_->tray.reset();
     parts_->shell->destroy_windows();
+    // The reply to a launcher's "quit" leaves before the process ends.
+    if (parts_->application) parts_->application->flush();
     return code;
 }
 

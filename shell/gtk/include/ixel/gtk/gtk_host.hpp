@@ -4,6 +4,7 @@
 // and built-in operations, the tray, the global shortcut and start at log-in.
 // It reaches the application one way, through the on_* callbacks, always on
 // the main thread. This header is all that the app layer sees of the shell.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "ixel/assets.hpp"
 #include "ixel/bridge_router.hpp"
 #include "ixel/result.hpp"
+#include "ixel/running_copy.hpp"
 #include "ixel/settings.hpp"
 #include "ixel/shell.hpp"
 #include "ixel/tray_menu.hpp"
@@ -31,6 +33,9 @@ struct HostInputs {
     // The window and tray icon: straight-alpha RGBA pixels, side × side.
     std::span<const std::uint8_t> icon_rgba;
     int icon_side = 0;
+    // The actions the desktop's launcher offers (the tray's items): each
+    // runs on_tray_item with its id.
+    std::span<const TrayMenuItem> launcher_actions;
 };
 
 struct HostCallbacks {
@@ -44,7 +49,19 @@ struct HostCallbacks {
     std::function<void()> on_show_shortcut;
     // The user activated one of the dashboard's desktop notifications.
     std::function<void()> on_notification_activated;
+    // The program was asked to show itself: a later launch, or the launcher.
+    std::function<void()> on_activated;
 };
+
+struct RunningCopyAnswer {
+    RunningCopy found = RunningCopy::none;
+    std::string detail;  // the copy's error when it refused
+};
+
+// Asks the session bus whether a copy of the program holds `app_id` and, if
+// so, asks it to bring its panel up, each call bounded by `timeout`. Needs
+// no display and makes no window: call it before GtkHost::start.
+RunningCopyAnswer ask_running_copy(std::string_view app_id, std::chrono::milliseconds timeout);
 
 // The show shortcut: the keys (GTK accelerator text, also shown in the
 // tray) and, for the desktop's portal in Wayland sessions, its id and the
@@ -58,9 +75,12 @@ struct ShowShortcut {
 
 class GtkHost {
 public:
-    // Opens the display (always X11: XWayland in a Wayland session), builds
-    // the web context, the bridge, the shell and the built-in operations,
-    // and claims the X11 key-grab facility. No window exists yet.
+    // Claims the application id on the session bus (where there is one),
+    // opens the display (always X11: XWayland in a Wayland session), shows
+    // the windows' still first frames, builds the web context, the bridge,
+    // the shell and the built-in operations, and claims the X11 key-grab
+    // facility. Requests through the application id (activation, launcher
+    // actions) wait until `run` has finished its set-up step.
     static Result<std::unique_ptr<GtkHost>> start(const HostInputs& inputs);
 
     ~GtkHost();
@@ -86,8 +106,11 @@ public:
     // screensaver runs, the session is locked, the display is blanked, or a
     // full-screen window covers it), and shown again at once after.
     void hide_page_while_unseen(std::string_view label);
-    // Puts the tray icon up with its menu.
-    Result<void> show_tray(std::string_view tooltip, std::span<const TrayMenuItem> items);
+    // Puts the tray icon up with its menu. When the desktop has no tray host
+    // at that moment, prints `no_host_notice` once; the icon still appears
+    // once a host comes.
+    Result<void> show_tray(std::string_view tooltip, std::span<const TrayMenuItem> items,
+                           std::string no_host_notice);
 
     // Runs `once_running` once the event loop has started, then the loop
     // until an exit is requested (the tray's quit, or SIGTERM, SIGINT or

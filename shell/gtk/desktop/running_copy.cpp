@@ -1,0 +1,85 @@
+// Asks the session bus whether the program already runs and, if so, asks the
+// running copy to bring its panel up: org.freedesktop.Application.Activate on
+// the owner of the application id, the call that GApplication answers. Every
+// call is bounded by the timeout handed in, so a frozen copy costs a launch
+// that much and no more (the bus's own default would be 25 s).
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "desktop/application.hpp"
+#include "glib/gobject_ptr.hpp"
+#include "ixel/gtk/gtk_host.hpp"
+
+namespace ixel::gtk {
+namespace {
+
+int bounded(std::chrono::milliseconds timeout) {
+    return static_cast<int>(std::min<std::chrono::milliseconds::rep>(timeout.count(), INT_MAX));
+}
+
+// The unique bus name holding `app_id`; empty when nobody holds it.
+Result<std::string> name_owner(GDBusConnection* bus, const std::string& app_id, std::chrono::milliseconds timeout) {
+    GError* raw = nullptr;
+    GVariantPtr reply(g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "GetNameOwner",
+                                                  g_variant_new("(s)", app_id.c_str()), G_VARIANT_TYPE("(s)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, bounded(timeout), nullptr, &raw));
+    GErrorPtr error(raw);
+    if (reply) {
+        const gchar* owner = nullptr;
+        g_variant_get(reply.get(), "(&s)", &owner);
+        return std::string(owner);
+    }
+    if (g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER)) return std::string();
+    return fail(error ? error->message : "no answer");
+}
+
+// The launch's startup notification, handed on so the desktop can end it and
+// let the running copy take the focus.
+GVariant* platform_data() {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
+    if (const char* id = g_getenv("DESKTOP_STARTUP_ID"); id && *id) {
+        g_variant_builder_add(&builder, "{sv}", "desktop-startup-id", g_variant_new_string(id));
+    }
+    if (const char* token = g_getenv("XDG_ACTIVATION_TOKEN"); token && *token) {
+        g_variant_builder_add(&builder, "{sv}", "activation-token", g_variant_new_string(token));
+    }
+    return g_variant_builder_end(&builder);
+}
+
+}  // namespace
+
+RunningCopyAnswer ask_running_copy(std::string_view app_id, std::chrono::milliseconds timeout) {
+    GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+    if (!bus) return {RunningCopy::no_bus, {}};
+    const std::string id(app_id);
+    auto owner = name_owner(bus.get(), id, timeout);
+    if (!owner) return {RunningCopy::no_bus, owner.error().message};
+    if (owner->empty()) return {RunningCopy::none, {}};
+
+    // The owner's unique name, so that nothing is started on the way and a
+    // copy that has just ended is not mistaken for a silent one.
+    GError* raw = nullptr;
+    GVariantPtr reply(g_dbus_connection_call_sync(
+        bus.get(), owner->c_str(), application_object_path(id).c_str(), "org.freedesktop.Application", "Activate",
+        g_variant_new("(@a{sv})", platform_data()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, bounded(timeout),
+        nullptr, &raw));
+    GErrorPtr error(raw);
+    if (reply) return {RunningCopy::answered, {}};
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return {RunningCopy::silent, {}};
+    if (g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+        g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER)) {
+        return {RunningCopy::none, {}};
+    }
+    GCharPtr remote(error ? g_dbus_error_get_remote_error(error.get()) : nullptr);
+    if (error) g_dbus_error_strip_remote_error(error.get());
+    std::string detail = error ? error->message : "no answer";
+    if (remote) detail += std::string(" (") + remote.get() + ")";
+    return {RunningCopy::refused, detail};
+}
+
+}  // namespace ixel::gtk
