@@ -4,12 +4,14 @@ frontend and a test backend (shortcut_portal.py): the program binds
 Ctrl+Shift+J with its preferred trigger; an Activated signal brings the panel
 up beside the bubble and a second puts it away; a press reaching the program
 both through the portal and the X11 grab toggles once; the tray shows the
-trigger the desktop reports. A second instance still ends at the X11 grab.
+trigger the desktop reports. A second launch hands over to the running copy
+and never reaches the portal.
 Where the portal has no GlobalShortcuts interface, or refuses the bind, or
 the desktop closes the session, the program stays up, warns once and the
 X11 grab still toggles."""
 
 import os
+import subprocess
 import time
 
 import harness
@@ -18,7 +20,7 @@ import xwin
 from harness import Program
 from shortcut_portal import Portal
 from test_choreography import PANEL_OUTER, check_panel_place
-from test_shortcut import check_refused_start, log_text, panel_shown, wait_panel
+from test_shortcut import log_text, panel_shown, wait_panel
 
 WAYLAND = {"XDG_SESSION_TYPE": "wayland"}
 SHORTCUT_ID = "toggle-panel"
@@ -121,8 +123,16 @@ def test(t):
         portal = Portal(os.path.join(folder, "bind"), trigger="Super+Alt+I", log=harness.artifact("portal-bind.log"))
         try:
             prog = bound_session(t, portal, watcher)
-            check_refused_start(t, "second instance in a Wayland session", watcher, "second-instance",
-                                env=WAYLAND)
+            second = Program(name="second-instance", env=WAYLAND).start()
+            try:
+                code = second.proc.wait(20)
+            except subprocess.TimeoutExpired:
+                code = None
+            t.equal("a second launch in a Wayland session hands over and ends with status 0", code, 0)
+            second.stop()
+            t.check("the running copy brings its panel up", wait_panel(prog.pid, True))
+            xwin.key("ctrl+shift+j")
+            t.check("and the shortcut puts it away again", wait_panel(prog.pid, False))
             t.check("the first instance keeps running", prog.alive())
             t.equal("the second instance never reached the portal", len(portal.calls("CreateSession")), 1)
 
