@@ -1,6 +1,7 @@
 """X11 helpers for the end-to-end tests, built on xdotool, xprop, xwininfo
 and GDK (screen reads). Window ids are ints; geometry is in physical pixels."""
 
+import hashlib
 import os
 import re
 import subprocess
@@ -278,6 +279,17 @@ def screenshot(path=None, rect=None):
         pixbuf.savev(path, "png", [], [])
     return Image(pixbuf.get_width(), pixbuf.get_height(), pixbuf.get_rowstride(),
                  pixbuf.get_n_channels(), pixbuf.get_pixels())
+
+
+def distinct_frames(rect, seconds, interval=0.05):
+    """How many different pictures rect=(x, y, w, h) of the screen showed
+    when read every `interval` for `seconds`: 1 for a still area."""
+    seen = set()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        seen.add(hashlib.sha1(bytes(screenshot(rect=rect).data)).digest())
+        time.sleep(interval)
+    return len(seen)
 
 
 def parse_colour(text):
