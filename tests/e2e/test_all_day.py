@@ -99,7 +99,7 @@ def test(t):
 
 
 def moving(t, name, bubble):
-    frames = xwin.distinct_frames(xwin.outer_rect(bubble), FRAME_SECONDS)
+    frames = xwin.watch_frames(xwin.outer_rect(bubble), FRAME_SECONDS).distinct
     t.check(name, frames >= MOVING_FRAMES, f"{frames} different pictures in {FRAME_SECONDS} s")
 
 

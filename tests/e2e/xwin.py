@@ -6,6 +6,7 @@ import os
 import re
 import subprocess
 import time
+from collections import namedtuple
 from dataclasses import dataclass
 
 PROGRAM_CLASS = "ixel-desktop"
@@ -281,15 +282,23 @@ def screenshot(path=None, rect=None):
                  pixbuf.get_n_channels(), pixbuf.get_pixels())
 
 
-def distinct_frames(rect, seconds, interval=0.05):
-    """How many different pictures rect=(x, y, w, h) of the screen showed
-    when read every `interval` for `seconds`: 1 for a still area."""
+Frames = namedtuple("Frames", "distinct changes reads")
+
+
+def watch_frames(rect, seconds, interval=0.05):
+    """Reads rect=(x, y, w, h) of the screen every `interval` for `seconds`:
+    how many different pictures it showed (1 for a still area), how often
+    the picture changed from one read to the next, and how many reads."""
     seen = set()
+    previous, changes, reads = None, 0, 0
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        seen.add(hashlib.sha1(bytes(screenshot(rect=rect).data)).digest())
+        digest = hashlib.sha1(bytes(screenshot(rect=rect).data)).digest()
+        seen.add(digest)
+        changes += previous is not None and digest != previous
+        previous, reads = digest, reads + 1
         time.sleep(interval)
-    return len(seen)
+    return Frames(len(seen), changes, reads)
 
 
 def parse_colour(text):
