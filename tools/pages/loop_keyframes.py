@@ -9,6 +9,9 @@ over the least common multiple of the two, so its period stays exact.
 
   loop_keyframes.py --tick 0.2            the page's own loops (check: the page holds them)
   loop_keyframes.py --tick 0.5 --suffix Calm   the calm-idle copies
+  loop_keyframes.py --tick 0.1 --suffix Calm --one-shots   the calm idle's
+      copies of the idle expressions that play once (held from one tick to
+      the next, ending at rest)
 
 Values are rounded as the page writes them; equal neighbours are merged."""
 
@@ -33,15 +36,16 @@ def bezier(x1, y1, x2, y2):
 
 
 EASE_IN_OUT = bezier(0.42, 0, 0.58, 1)
+EASE = bezier(0.25, 0.1, 0.25, 1)
 
 
-def segments(points):
+def segments(points, easing=EASE_IN_OUT):
     """A curve from (fraction of the cycle, value tuple) keyframes, eased
-    between each pair with ease-in-out."""
+    between each pair with `easing` (ease-in-out unless given)."""
     def at(f):
         for (f0, v0), (f1, v1) in zip(points, points[1:]):
             if f0 <= f <= f1:
-                p = 0 if f1 == f0 else EASE_IN_OUT((f - f0) / (f1 - f0))
+                p = 0 if f1 == f0 else easing((f - f0) / (f1 - f0))
                 return tuple(a + (b - a) * p for a, b in zip(v0, v1))
         return points[-1][1]
     return at
@@ -69,6 +73,14 @@ LOOPS = [
 ]
 
 
+ONE_SHOTS = [
+    # name, duration (s), curve, how a value is written
+    ("bounce", Fraction(31, 50), segments([(0, (0, 1, 1)), (0.3, (-5, 1.06, 0.95)), (0.58, (1, 0.97, 1.04)),
+                                          (1, (0, 1, 1))], EASE),
+     lambda v: "transform: translateY(%spx) scale(%s, %s);" % (num(v[0], 1), num(v[1], 3), num(v[2], 3))),
+]
+
+
 def lcm(a, b):
     # least common multiple of two positive fractions
     from math import gcd
@@ -92,11 +104,34 @@ def keyframes(name, period, curve, write, tick):
     return span, frames
 
 
+def one_shot_keyframes(duration, curve, write, tick):
+    """Samples every tick from the start, each held until the next, and the
+    rest value at the end."""
+    frames = []
+    k = 0
+    while k * tick < duration:
+        text = write(curve(float(k * tick / duration)))
+        if not frames or frames[-1][1] != text:
+            frames.append((float(k * tick / duration) * 100, text))
+        k += 1
+    frames.append((100.0, write(curve(1.0))))
+    return frames
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--tick", type=Fraction, default=Fraction(1, 5))
     parser.add_argument("--suffix", default="")
+    parser.add_argument("--one-shots", action="store_true")
     args = parser.parse_args()
+    if args.one_shots:
+        for name, duration, curve, write in ONE_SHOTS:
+            print("  /* %s: %ss, sampled every %ss */" % (name, num(float(duration), 2), num(float(args.tick), 2)))
+            print("  @keyframes %s%s {" % (name, args.suffix))
+            for percent, text in one_shot_keyframes(duration, curve, write, args.tick):
+                print("    %s%% { %s }" % (num(percent, 3), text))
+            print("  }")
+        return
     for name, period, curve, write in LOOPS:
         span, frames = keyframes(name, period, curve, write, args.tick)
         print("  /* %s: %ss period, %ss of keyframes */" % (name, num(float(period), 2), num(float(span), 2)))
