@@ -4,7 +4,8 @@
 # bubble painted, the dashboard's first report and load event, PSS of the
 # process tree, idle CPU with the bubble animating and (the program) with
 # its loops calm (--calm, which waits out the page's two quiet minutes),
-# while a screensaver runs and with the bubble hidden, and the dashboard's
+# each with the bubble's frames seen on screen per second and as medians of
+# the runs, while a screensaver runs and with the bubble hidden, and the dashboard's
 # read of the model archive (from the program's own origin, with how far the
 # UI process's memory rose meanwhile; for Chromium from a loopback HTTP
 # server); with the ratios and their targets. Prints figures; it is not a

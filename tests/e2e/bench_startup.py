@@ -9,17 +9,25 @@ the same test dashboard, started alternately, measures:
   - exec to the dashboard's first script report reaching the test server,
     and to its load event;
   - PSS of the whole process tree 8 s after start, with everything loaded;
-  - idle CPU of the tree over a quiet period (the bubble animating);
+  - idle CPU of the tree over a quiet period (the bubble animating), and
+    how often the bubble's pixels changed meanwhile (frames per second seen
+    on screen);
   - the program only: idle CPU of the tree once the bubble's loops have gone
-    calm (--calm: after the page's two quiet minutes), while a screensaver
-    runs (a stand-in owning its name on the session bus sends ActiveChanged),
-    and of the local pages' engine process once the dashboard has hidden the
-    bubble; Chromium's idle figure is their comparison;
+    calm (--calm: after the page's two quiet minutes, which include a
+    screensaver cycle), with the frames seen: a calm figure taken while the
+    robot stood still is no calm figure and is left out; while a screensaver
+    runs (a stand-in owning its name on the session bus for the whole run
+    sends ActiveChanged), and of the local pages' engine process once the
+    dashboard has hidden the bubble; Chromium's idle figure is their
+    comparison;
+  PSS, idle and calm are measured in every run and given as medians; the
+    rest in the last run;
   - the dashboard's fetch() of the model archive (--archive): from the
     program's own origin, and for Chromium the same bytes from a loopback
     HTTP server with the same cross-origin rule; both checked byte-exact;
     for the program also how far the UI process's memory (RSS) rose during
-    the reads. --archive-only measures nothing else.
+    the reads; the median of ARCHIVE_READS reads. --archive-only measures
+    nothing else.
 Prints every figure, the ratios program/Chromium with their targets, and
 writes them as JSON to the artifacts folder."""
 
@@ -39,11 +47,7 @@ import time
 import harness
 import xwin
 from harness import Dashboard, Program
-
-import gi
-
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+from screensaver import FREEDESKTOP, ScreenSaver
 
 BACKGROUND = "#ff00ff"
 BUBBLE_RECT = (1180, 620, 72, 72)
@@ -54,6 +58,8 @@ OWN_ARCHIVE_URL = "ixel://localhost" + ARCHIVE_PATH
 LOOPBACK_PORT = 3002
 PSS_AFTER = 8.0  # seconds from start
 CALM_AFTER = 120.0  # the bubble page's quiet time before its loops go calm
+ARCHIVE_READS = 7
+FRAME_READ_INTERVAL = 0.05  # s between reads of the bubble's pixels
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
@@ -143,17 +149,35 @@ def cpu_by_process(pids, seconds):
     return {p: 100.0 * (harness.cpu_ticks([p]) - ticks0[p]) / CLK_TCK / elapsed for p in pids}
 
 
-def settle_and_measure(tree_of, started, idle_seconds):
+def cpu_and_frames(pids, seconds, rect):
+    """({pid: % of one core}, frames per second seen in rect) over the next
+    `seconds`: the screen is read while the CPU is measured; frames per
+    second counts the changes of the picture, None without a rect."""
+    if rect is None:
+        return cpu_by_process(pids, seconds), None
+    cpu = {}
+    thread = threading.Thread(target=lambda: cpu.update(cpu_by_process(pids, seconds)))
+    thread.start()
+    frames = xwin.watch_frames(rect, seconds, FRAME_READ_INTERVAL)
+    thread.join()
+    return cpu, frames.changes / seconds
+
+
+def settle_and_measure(tree_of, started, idle_seconds, rect=None):
     """PSS of the process tree PSS_AFTER s after start and its idle CPU
-    over the following idle_seconds, in total and per process."""
+    over the following idle_seconds, in total and per process, with the
+    frames per second seen in rect (the bubble) meanwhile."""
     time.sleep(max(0.0, started + PSS_AFTER - time.monotonic()))
     pids = tree_of()
     pss = {p: harness.pss_kib([p]) for p in pids}
-    cpu = cpu_by_process(pids, idle_seconds)
+    cpu, fps = cpu_and_frames(pids, idle_seconds, rect)
     per_process = [{"pid": p, "name": harness.command_name(p), "pss_mib": pss[p] / 1024.0,
                     "idle_cpu_percent": cpu[p]} for p in pids]
-    return {"pss_mib": sum(pss.values()) / 1024.0, "processes": len(pids),
-            "idle_cpu_percent": sum(cpu.values()), "per_process": per_process}
+    result = {"pss_mib": sum(pss.values()) / 1024.0, "processes": len(pids),
+              "idle_cpu_percent": sum(cpu.values()), "per_process": per_process}
+    if rect is not None:
+        result["idle_frames_per_second"] = fps
+    return result
 
 
 def local_pages_process(tree):
@@ -208,27 +232,17 @@ class RssPeak:
         self.thread.join()
 
 
-def screensaver_active(value):
-    """Sends the screensaver's ActiveChanged from the session bus name it
-    owns (taken on first use)."""
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    if not getattr(screensaver_active, "owned", False):
-        bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                      GLib.Variant("(su)", ("org.freedesktop.ScreenSaver", 4)), None,
-                      Gio.DBusCallFlags.NONE, -1, None)
-        screensaver_active.owned = True
-    bus.emit_signal(None, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged",
-                    GLib.Variant("(b)", (value,)))
-    bus.flush_sync(None)
+def tree_cpu_and_frames(prog, seconds):
+    """(% of one core for the program's tree, frames per second seen on the
+    bubble) over the next `seconds`."""
+    cpu, fps = cpu_and_frames(prog.tree(), seconds, BUBBLE_RECT)
+    return sum(cpu.values()), fps
 
 
-def tree_cpu(prog, seconds):
-    return sum(cpu_by_process(prog.tree(), seconds).values())
-
-
-def read_archive(dash, url, expected_sha256, runs=3):
-    """Best fetch() time of the archive by the dashboard, in ms, checked
-    byte-exact against the file; None when any read was wrong."""
+def read_archive(dash, url, expected_sha256, runs=ARCHIVE_READS):
+    """Median fetch() time of the archive by the dashboard over `runs`
+    reads, in ms, checked byte-exact against the file; None when any read
+    was wrong."""
     times = []
     for _ in range(runs):
         answer = dash.eval(READ_ARCHIVE % {"url": json.dumps(url)}, timeout=120)
@@ -237,7 +251,7 @@ def read_archive(dash, url, expected_sha256, runs=3):
             print(f"  archive read from {url} failed or differs: {answer}", flush=True)
             return None
         times.append(value["ms"])
-    return min(times)
+    return statistics.median(times)
 
 
 class LoopbackArchiveServer:
@@ -299,17 +313,27 @@ def measure_archive(dash, prog, archive):
             "archive_read_file_rise_mib": max(0, mapped.peak - mapped.before) / 1024.0}
 
 
-def measure_program(args, dash, prog, t0, archive):
+def measure_program(args, dash, prog, t0, archive, screensaver, last):
+    """Every run: PSS, idle and (--calm) calm; the last run also the
+    screensaver, the archive read and the hidden bubble."""
     if args.archive_only:
-        return measure_archive(dash, prog, archive) if archive else {}
-    result = settle_and_measure(prog.tree, t0, args.idle)
-    screensaver_active(True)
-    time.sleep(1)
-    result["unseen_idle_cpu_percent"] = tree_cpu(prog, args.idle)
-    screensaver_active(False)
+        return measure_archive(dash, prog, archive) if archive and last else {}
+    result = settle_and_measure(prog.tree, t0, args.idle, BUBBLE_RECT)
+    if last:
+        screensaver.active(True)
+        time.sleep(1)
+        result["unseen_idle_cpu_percent"], result["unseen_frames_per_second"] = tree_cpu_and_frames(prog, args.idle)
+        screensaver.active(False)
     if args.calm:
         time.sleep(max(0.0, t0 + CALM_AFTER + 2 - time.monotonic()))
-        result["calm_idle_cpu_percent"] = tree_cpu(prog, args.idle)
+        cpu, fps = tree_cpu_and_frames(prog, args.idle)
+        result["calm_frames_per_second"] = fps
+        # A robot standing still costs nothing and proves nothing.
+        result["calm_idle_cpu_percent"] = cpu if fps > 0 else None
+        if fps == 0:
+            print(f"  calm: the robot stood still for {args.idle:g} s ({cpu:.1f} %): not a calm figure", flush=True)
+    if not last:
+        return result
     if archive:
         result.update(measure_archive(dash, prog, archive))
     hidden = dash.act("call", operation="window.hide", args={"label": "bubble"})
@@ -374,12 +398,14 @@ def bench(args, dash, archive):
         print("  chromium not installed (scripts/install-deps.sh --test); skipped")
     loopback = LoopbackArchiveServer(archive["data"]) if archive and command else None
     spy = ClientListSpy()
+    # Owns the screensaver's name for the whole benchmark, as a desktop's
+    # screensaver does.
+    screensaver = ScreenSaver(*FREEDESKTOP)
     try:
         for run in range(args.runs):
             last = run == args.runs - 1
             prog, t0, result = start_program(run, spy, dash)
-            if last:
-                result.update(measure_program(args, dash, prog, t0, archive))
+            result.update(measure_program(args, dash, prog, t0, archive, screensaver, last))
             ixel.append(result)
             print(f"  program run {run + 1}: {fmt_run(result)}", flush=True)
             print_processes(result)
@@ -388,9 +414,9 @@ def bench(args, dash, archive):
             if not command:
                 continue
             proc, log, t0, result = start_chromium(run, spy, dash, command)
+            if not args.archive_only:
+                result.update(settle_and_measure(lambda: harness.process_tree(proc.pid), t0, args.idle))
             if last:
-                if not args.archive_only:
-                    result.update(settle_and_measure(lambda: harness.process_tree(proc.pid), t0, args.idle))
                 if loopback:
                     result["archive_read_ms"] = read_archive(dash, loopback.url, archive["sha256"])
             chromium.append(result)
@@ -444,7 +470,8 @@ def load_archive(path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--runs", type=int, default=3, help="starts of each program (default 3)")
+    parser.add_argument("--runs", type=int, default=3,
+                        help="starts of each program (default 3; PSS, idle and calm are their medians)")
     parser.add_argument("--idle", type=float, default=20, help="idle CPU period in seconds (default 20)")
     parser.add_argument("--archive", default=os.environ.get("IXEL_BENCH_ARCHIVE"),
                         help="the model archive the program embeds, to time its read "
@@ -476,22 +503,26 @@ def main():
          median(chromium, "first_report_ms"), 1.0),
         ("dashboard's load event at the server, ms", median(ixel, "dashboard_loaded_ms"),
          median(chromium, "dashboard_loaded_ms"), None),
-        (f"PSS of the process tree after {PSS_AFTER:g} s, MiB", last(ixel, "pss_mib"),
-         last(chromium, "pss_mib"), 0.65),
+        (f"PSS of the process tree after {PSS_AFTER:g} s, MiB (median)", median(ixel, "pss_mib"),
+         median(chromium, "pss_mib"), 0.65),
         ("processes in the tree", last(ixel, "processes"), last(chromium, "processes"), None),
-        (f"idle CPU over {args.idle:g} s, % of one core", last(ixel, "idle_cpu_percent"),
-         last(chromium, "idle_cpu_percent"), None),
-        ("idle CPU, bubble calm, %", last(ixel, "calm_idle_cpu_percent"), last(chromium, "idle_cpu_percent"), None),
+        (f"idle CPU over {args.idle:g} s, % of one core (median)", median(ixel, "idle_cpu_percent"),
+         median(chromium, "idle_cpu_percent"), None),
+        ("  bubble frames seen per second, animating", median(ixel, "idle_frames_per_second"), None, None),
+        ("idle CPU, bubble calm, % (median)", median(ixel, "calm_idle_cpu_percent"),
+         median(chromium, "idle_cpu_percent"), None),
+        ("  bubble frames seen per second, calm", median(ixel, "calm_frames_per_second"), None, None),
         ("idle CPU, screensaver running (unseen), %", last(ixel, "unseen_idle_cpu_percent"),
-         last(chromium, "idle_cpu_percent"), None),
-        ("model archive read by fetch(), ms (best of 3)", last(ixel, "archive_read_ms"),
-         last(chromium, "archive_read_ms"), 1.5),
+         median(chromium, "idle_cpu_percent"), None),
+        ("  bubble frames seen per second, unseen", last(ixel, "unseen_frames_per_second"), None, None),
+        (f"model archive read by fetch(), ms (median of {ARCHIVE_READS})", last(ixel, "archive_read_ms"),
+         last(chromium, "archive_read_ms"), 2.0),
         ("UI process RSS rise during the reads, MiB", last(ixel, "archive_read_rss_rise_mib"), None, None),
         ("bubble hidden: local pages' process CPU, %", last(ixel, "hidden_local_pages_cpu_percent"), None, None),
     ]
-    absolute = {f"idle CPU over {args.idle:g} s, % of one core": "program <= 2 %",
-                "idle CPU, bubble calm, %": "program <= 2 %",
-                "idle CPU, screensaver running (unseen), %": "program <= 0.3 %",
+    absolute = {f"idle CPU over {args.idle:g} s, % of one core (median)": "program <= 4 %",
+                "idle CPU, bubble calm, % (median)": "program <= 1 %, robot moving",
+                "idle CPU, screensaver running (unseen), %": "program <= 0.3 %, robot still",
                 "UI process RSS rise during the reads, MiB": "a few MiB",
                 "bubble hidden: local pages' process CPU, %": "< 0.3 %"}
 

@@ -5,49 +5,34 @@ Unseen: when the screensaver runs (its ActiveChanged signal, both the
 freedesktop and the GNOME name), the display is blanked (the X server's
 screen saver; Xvfb has no DPMS), or a full-screen window covers the bubble,
 its page is told it is hidden and the local pages' engine process goes
-quiet; on return the page is visible again at once and shows the state that
-arrived meanwhile.
+quiet; on return (also when the screensaver leaves the bus without a word)
+the page is visible again at once, shows the state that arrived meanwhile,
+and the robot moves on screen.
 
 Calm idle: with the page's quiet time shortened (through its session
-storage and a reload), the loops go calm, and leave it on hover and on
-a state event."""
+storage and a reload), the loops go calm, also while a screensaver runs,
+keep moving on screen once it ends, and leave calm on hover and on a state
+event."""
 
 import subprocess
 import time
 
-import gi
-
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
-
-import harness  # noqa: E402
-import inspector  # noqa: E402
-import xwin  # noqa: E402
-from bench_startup import cpu_by_process, local_pages_process  # noqa: E402
+import harness
+import inspector
+import xwin
+from bench_startup import cpu_by_process, local_pages_process
+from screensaver import FREEDESKTOP, GNOME, ScreenSaver
 
 INSPECTOR_PORT = 3019
 BUBBLE_PAGE = "ixel://localhost/bubble.html"
 QUIET_PERCENT = 1.0   # of one core, local pages' process, while unseen
 QUIET_SECONDS = 5
 TEST_CALM_AFTER_MS = 3000
-
-
-class ScreenSaver:
-    """Stands in for a screensaver on the session bus: owns its name and
-    emits ActiveChanged from it."""
-
-    def __init__(self, name, path):
-        self.name, self.path = name, path
-        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        reply = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                   "RequestName", GLib.Variant("(su)", (name, 4)), None,
-                                   Gio.DBusCallFlags.NONE, -1, None)
-        if reply.unpack()[0] != 1:
-            raise RuntimeError(f"could not own {name}")
-
-    def active(self, value):
-        self.bus.emit_signal(None, self.path, self.name, "ActiveChanged", GLib.Variant("(b)", (value,)))
-        self.bus.flush_sync(None)
+# The robot is seen moving: this many different pictures of the bubble in
+# FRAME_SECONDS (a frozen robot shows one; full sampling about five a
+# second, calm about two).
+MOVING_FRAMES = 3
+FRAME_SECONDS = 3
 
 
 def run_x(*args):
@@ -70,8 +55,8 @@ def test(t):
     def looks():
         return page.evaluate("Array.from(document.getElementById('bubble').classList).sort()")
 
-    freedesktop = ScreenSaver("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver")
-    gnome = ScreenSaver("org.gnome.ScreenSaver", "/org/gnome/ScreenSaver")
+    freedesktop = ScreenSaver(*FREEDESKTOP)
+    gnome = ScreenSaver(*GNOME)
     cover = {}
 
     def cover_bubble():
@@ -85,10 +70,11 @@ def test(t):
     cases = [
         ("screensaver (freedesktop)", lambda: freedesktop.active(True), lambda: freedesktop.active(False)),
         ("screensaver (GNOME)", lambda: gnome.active(True), lambda: gnome.active(False)),
+        ("screensaver that quits while it runs", lambda: gnome.active(True), gnome.quit),
         ("display blanked", lambda: run_x("xset", "s", "activate"), lambda: run_x("xset", "s", "reset")),
         ("covered by a full-screen window", cover_bubble, uncover_bubble),
     ]
-    states = ["thinking", "speaking", "listening", "idle"]
+    states = ["thinking", "speaking", "muted", "listening", "idle"]
     for (name, hide, show), state in zip(cases, states):
         t.check(f"{name}: the page is visible before", xwin.wait_value(visibility, "visible") == "visible")
         hide()
@@ -105,13 +91,19 @@ def test(t):
         t.check(f"{name}: visible again at once on return", seen == "visible", seen)
         expected = ["bubble"] + ([state] if state != "idle" else [])
         t.equal(f"{name}: the page shows the state sent while unseen", looks(), sorted(expected))
+        moving(t, f"{name}: the robot moves on screen again", bubble)
 
-    calm_idle(t, dash, page, bubble)
+    calm_idle(t, dash, page, bubble, freedesktop)
     page.close()
     prog.stop()
 
 
-def calm_idle(t, dash, page, bubble):
+def moving(t, name, bubble):
+    frames = xwin.watch_frames(xwin.outer_rect(bubble), FRAME_SECONDS).distinct
+    t.check(name, frames >= MOVING_FRAMES, f"{frames} different pictures in {FRAME_SECONDS} s")
+
+
+def calm_idle(t, dash, page, bubble, screensaver):
     page.evaluate(f"sessionStorage.setItem('ixel-test-calm-after-ms', '{TEST_CALM_AFTER_MS}'), location.reload(), 0")
     time.sleep(1)
 
@@ -121,7 +113,15 @@ def calm_idle(t, dash, page, bubble):
         except (RuntimeError, OSError):
             return None
 
-    t.check("calm idle after the (shortened) quiet time", xwin.wait_value(calm, True, timeout=15) is True)
+    # The quiet time runs out while a screensaver runs; the calm robot moves
+    # once it ends.
+    screensaver.active(True)
+    t.check("calm idle after the (shortened) quiet time, the screensaver running",
+            xwin.wait_value(calm, True, timeout=15) is True)
+    screensaver.active(False)
+    t.check("calm: visible again once the screensaver ends",
+            xwin.wait_value(lambda: page.evaluate("document.visibilityState"), "visible", timeout=3) == "visible")
+    moving(t, "calm: the robot moves on screen", bubble)
     x, y, w, h = xwin.outer_rect(bubble)
     xwin.move_pointer(x + w // 2, y + h // 2)
     t.check("hover: full sampling back at once", xwin.wait_value(calm, False, timeout=3) is False)

@@ -1,10 +1,12 @@
 """X11 helpers for the end-to-end tests, built on xdotool, xprop, xwininfo
 and GDK (screen reads). Window ids are ints; geometry is in physical pixels."""
 
+import hashlib
 import os
 import re
 import subprocess
 import time
+from collections import namedtuple
 from dataclasses import dataclass
 
 PROGRAM_CLASS = "ixel-desktop"
@@ -290,6 +292,25 @@ def screenshot(path=None, rect=None):
         pixbuf.savev(path, "png", [], [])
     return Image(pixbuf.get_width(), pixbuf.get_height(), pixbuf.get_rowstride(),
                  pixbuf.get_n_channels(), pixbuf.get_pixels())
+
+
+Frames = namedtuple("Frames", "distinct changes reads")
+
+
+def watch_frames(rect, seconds, interval=0.05):
+    """Reads rect=(x, y, w, h) of the screen every `interval` for `seconds`:
+    how many different pictures it showed (1 for a still area), how often
+    the picture changed from one read to the next, and how many reads."""
+    seen = set()
+    previous, changes, reads = None, 0, 0
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        digest = hashlib.sha1(bytes(screenshot(rect=rect).data)).digest()
+        seen.add(digest)
+        changes += previous is not None and digest != previous
+        previous, reads = digest, reads + 1
+        time.sleep(interval)
+    return Frames(len(seen), changes, reads)
 
 
 def parse_colour(text):

@@ -48,6 +48,25 @@ def _(h, pages, c):
          "caption events followed from the first calm on")
 
 
+@test("bubble", "calm_idle_expressions_step")
+def _(h, pages, c):
+    """In calm a glance jumps and the bounce is stepped; the first tick after
+    calm (at 122.5 s) draws them."""
+    eye = "getComputedStyle(document.querySelector('.eye')).transitionDuration"
+    stage = "getComputedStyle(document.getElementById('bubble'))"
+    load(h, pages)
+    c.eq(h.js(eye), "0.1s, 0.15s", "full sampling: the eyes glide")
+    h.js("__test.advance(%d)" % CALM_AFTER_MS)
+    c.true(calm(h), "calm")
+    c.eq(h.js(eye), "0s", "calm: a glance jumps")
+    h.js("__test.randoms = [0.45]")
+    h.js("__test.advance(2500)")
+    c.eq(h.js("Array.from(document.getElementById('bubble').classList).sort()"), ["bounce", "bubble", "calm"],
+         "calm: the idle tick still bounces")
+    c.eq(h.js("[%s.animationName, %s.animationTimingFunction, %s.animationDuration]" % (stage, stage, stage)),
+         ["bounceCalm", "steps(1)", "0.62s"], "calm: the bounce is stepped, its length kept")
+
+
 # label, what stirs the calm page, what must happen before calm returns
 STIRS = [
     ("hover", "__test.pointer('mouseover', 36, 36); __test.pointer('mousemove', 36, 36)",

@@ -11,6 +11,14 @@ namespace {
 // owns one of these names (GNOME's both), on whatever object path.
 constexpr std::array<const char*, 2> kServices{"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"};
 
+// The position of `name` in kServices, or kServices.size().
+std::size_t service_index(const gchar* name) {
+    if (name == nullptr) return kServices.size();
+    const auto service = std::find_if(kServices.begin(), kServices.end(),
+                                      [&](const char* known) { return std::strcmp(known, name) == 0; });
+    return static_cast<std::size_t>(service - kServices.begin());
+}
+
 }  // namespace
 
 ScreensaverWatch::ScreensaverWatch(std::function<void(bool)> changed) : changed_(std::move(changed)) {
@@ -22,6 +30,13 @@ ScreensaverWatch::ScreensaverWatch(std::function<void(bool)> changed) : changed_
         subscriptions_[i] = g_dbus_connection_signal_subscribe(bus_.get(), kServices[i], kServices[i], "ActiveChanged",
                                                                nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                                                                &ScreensaverWatch::on_active_changed, this, nullptr);
+        // A screensaver that ends without announcing it (it quits, crashes
+        // or is replaced) no longer runs: its last word "active" must not
+        // keep the bubble hidden for good, and its successor's signals come
+        // from another connection.
+        name_watches_[i] = g_bus_watch_name_on_connection(bus_.get(), kServices[i], G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                          nullptr, &ScreensaverWatch::on_name_vanished, this,
+                                                          nullptr);
     }
 }
 
@@ -30,19 +45,32 @@ ScreensaverWatch::~ScreensaverWatch() {
     for (const guint id : subscriptions_) {
         if (id != 0) g_dbus_connection_signal_unsubscribe(bus_.get(), id);
     }
+    for (const guint id : name_watches_) {
+        if (id != 0) g_bus_unwatch_name(id);
+    }
+}
+
+void ScreensaverWatch::set(std::size_t service, bool active) {
+    active_[service] = active;
+    changed_(std::ranges::any_of(active_, [](bool a) { return a; }));
 }
 
 void ScreensaverWatch::on_active_changed(GDBusConnection*, const gchar*, const gchar*, const gchar* interface,
                                          const gchar*, GVariant* parameters, gpointer self) {
     auto* watch = static_cast<ScreensaverWatch*>(self);
-    if (interface == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) return;
-    const auto service = std::find_if(kServices.begin(), kServices.end(),
-                                      [&](const char* name) { return std::strcmp(name, interface) == 0; });
-    if (service == kServices.end()) return;
+    const std::size_t service = service_index(interface);
+    if (service == kServices.size() || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) return;
     gboolean active = FALSE;
     g_variant_get(parameters, "(b)", &active);
-    watch->active_[static_cast<std::size_t>(service - kServices.begin())] = active != FALSE;
-    watch->changed_(std::ranges::any_of(watch->active_, [](bool a) { return a; }));
+    watch->set(service, active != FALSE);
+}
+
+void ScreensaverWatch::on_name_vanished(GDBusConnection*, const gchar* name, gpointer self) {
+    auto* watch = static_cast<ScreensaverWatch*>(self);
+    const std::size_t service = service_index(name);
+    // Also called once at start for a name nobody owns: nothing to report.
+    if (service == kServices.size() || !watch->active_[service]) return;
+    watch->set(service, false);
 }
 
 }  // namespace ixel::gtk

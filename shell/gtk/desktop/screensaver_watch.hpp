@@ -1,7 +1,7 @@
 #pragma once
 // Whether a screensaver runs (and so, on most desktops, the session is
 // locked), from the ActiveChanged signal of the screensaver services on the
-// session bus.
+// session bus; a service that leaves the bus no longer runs.
 #include <gio/gio.h>
 
 #include <array>
@@ -23,10 +23,13 @@ public:
 private:
     static void on_active_changed(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* interface,
                                   const gchar* signal, GVariant* parameters, gpointer self);
+    static void on_name_vanished(GDBusConnection*, const gchar* name, gpointer self);
+    void set(std::size_t service, bool active);
 
     std::function<void(bool)> changed_;
     GObjectPtr<GDBusConnection> bus_;
     std::array<guint, 2> subscriptions_{};
+    std::array<guint, 2> name_watches_{};
     std::array<bool, 2> active_{};  // per service, in kServices' order
 };
 
