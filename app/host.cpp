@@ -8,7 +8,7 @@
 #include "ixel/bridge_protocol.hpp"
 #include "ixel/commands.hpp"
 #include "ixel/dashboard_events.hpp"
-#include "ixel/gtk/gtk_host.hpp"
+#include "ixel/desktop.hpp"
 #include "ixel/panel.hpp"
 #include "ixel/preview.hpp"
 #include "ixel/show_shortcut.hpp"
@@ -21,7 +21,7 @@ namespace ixel {
 // callbacks reach the application once it exists.
 struct Host::Parts {
     AppContext context;
-    std::unique_ptr<gtk::GtkHost> desktop;
+    std::unique_ptr<Desktop> desktop;
     std::unique_ptr<App> app;
 
     // The setup step, once the loop runs: the dashboard's event listeners,
@@ -32,15 +32,14 @@ struct Host::Parts {
 Result<std::unique_ptr<Host>> Host::build(const AppContext& context) {
     auto parts = std::make_unique<Parts>();
     parts->context = context;
-    auto desktop = gtk::GtkHost::start(gtk::HostInputs{*context.settings, context.assets, context.access,
-                                                       context.window_icon, static_cast<int>(kWindowIconSide),
-                                                       kTrayMenu});
+    auto desktop = start_desktop(HostInputs{*context.settings, context.assets, context.access, context.window_icon,
+                                            static_cast<int>(kWindowIconSide), kTrayMenu});
     if (!desktop) return std::move(desktop).error();
     parts->desktop = std::move(*desktop);
     parts->app = std::make_unique<App>(parts->desktop->shell());
 
     App& app = *parts->app;
-    parts->desktop->set_callbacks(gtk::HostCallbacks{
+    parts->desktop->set_callbacks(HostCallbacks{
         .on_window_event = [&app](std::string_view label, WindowEvent event) {
             return handle_window_event(app, label, event);
         },
@@ -70,7 +69,7 @@ Result<void> Host::Parts::setup() {
     (void)desktop->enable_autostart();
     desktop->hide_page_while_unseen(kBubble);
     IXEL_TRY(desktop->bind_show_shortcut(
-        gtk::ShowShortcut{kShowShortcut, kMenuShow, kShowShortcutPortalId, kShowShortcutDescription}));
+        ShowShortcut{kShowShortcut, kMenuShow, kShowShortcutPortalId, kShowShortcutDescription}));
     IXEL_TRY(desktop->show_tray(kTrayTooltip, kTrayMenu, no_tray_notice()));
     return {};
 }

@@ -11,7 +11,7 @@
 #include "fatal.hpp"
 #include "host.hpp"
 #include "ixel/embedded_model_record.hpp"
-#include "ixel/gtk/gtk_host.hpp"
+#include "ixel/desktop.hpp"
 #include "ixel/running_copy.hpp"
 #include "ixel/warning.hpp"
 #include "settings.hpp"
@@ -29,7 +29,7 @@ constexpr const char* kStandInModelWarning =
 int main() {
     // A copy that already runs brings its panel up instead, and this launch
     // ends before it has opened the display or made a window.
-    const auto running = ixel::gtk::ask_running_copy(ixel::app_settings().identifier, ixel::kRunningCopyTimeout);
+    const auto running = ixel::ask_running_copy(ixel::app_settings().identifier, ixel::kRunningCopyTimeout);
     if (const auto decision = ixel::decide_start(running.found, running.detail); !decision.start_here) {
         if (!decision.report.empty()) std::fprintf(stderr, "%s\n", decision.report.c_str());
         std::fflush(nullptr);

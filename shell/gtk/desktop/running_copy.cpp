@@ -11,7 +11,7 @@
 
 #include "desktop/application.hpp"
 #include "glib/gobject_ptr.hpp"
-#include "ixel/gtk/gtk_host.hpp"
+#include "ixel/desktop.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -51,9 +51,7 @@ GVariant* platform_data() {
     return g_variant_builder_end(&builder);
 }
 
-}  // namespace
-
-RunningCopyAnswer ask_running_copy(std::string_view app_id, std::chrono::milliseconds timeout) {
+RunningCopyAnswer ask_on_session_bus(std::string_view app_id, std::chrono::milliseconds timeout) {
     GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
     if (!bus) return {RunningCopy::no_bus, {}};
     const std::string id(app_id);
@@ -82,4 +80,13 @@ RunningCopyAnswer ask_running_copy(std::string_view app_id, std::chrono::millise
     return {RunningCopy::refused, detail};
 }
 
+}  // namespace
 }  // namespace ixel::gtk
+
+namespace ixel {
+
+RunningCopyAnswer ask_running_copy(std::string_view app_id, std::chrono::milliseconds timeout) {
+    return gtk::ask_on_session_bus(app_id, timeout);
+}
+
+}  // namespace ixel

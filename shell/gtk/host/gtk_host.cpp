@@ -1,7 +1,7 @@
 // The shell's half of start-up: the GTK and engine parts built in one
 // direction (each uses only parts built before it), and the desktop
 // facilities that the application's setup step asks for.
-#include "ixel/gtk/gtk_host.hpp"
+#include "host/gtk_host.hpp"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -300,3 +300,13 @@ int GtkHost::run(std::function<void()> once_running) {
 }
 
 }  // namespace ixel::gtk
+
+namespace ixel {
+
+Result<std::unique_ptr<Desktop>> start_desktop(const HostInputs& inputs) {
+    auto host = gtk::GtkHost::start(inputs);
+    if (!host) return std::move(host).error();
+    return std::unique_ptr<Desktop>(std::move(*host));
+}
+
+}  // namespace ixel

@@ -1,9 +1,13 @@
 #pragma once
-// The GTK 3 + WebKitGTK desktop the application runs on, as one object: the
-// windows and their pages behind the core's Shell interface, the page bridge
-// and built-in operations, the tray, the global shortcut and start at log-in.
-// It reaches the application one way, through the on_* callbacks, always on
-// the main thread. This header is all that the app layer sees of the shell.
+// The desktop the application runs on, as the app sees it, whatever the
+// platform: the windows and their pages behind the core's Shell interface,
+// the page bridge and built-in operations, the tray, the global shortcut and
+// start at log-in. It reaches the application one way, through the on_*
+// callbacks, always on the main thread.
+//
+// A desktop backend (a folder under shell/) implements Desktop and the two
+// functions at the end; the build links exactly one backend (the alias
+// ixel::desktop in shell/CMakeLists.txt), so the app names no platform type.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -23,7 +27,7 @@
 #include "ixel/shell.hpp"
 #include "ixel/tray_menu.hpp"
 
-namespace ixel::gtk {
+namespace ixel {
 
 // What the host is built from; read-only and outliving the host.
 struct HostInputs {
@@ -58,13 +62,7 @@ struct RunningCopyAnswer {
     std::string detail;  // the copy's error when it refused
 };
 
-// Asks the session bus whether a copy of the program holds `app_id` and, if
-// so, asks it to bring its panel up, each call bounded by `timeout`. Needs
-// no display and makes no window: call it before GtkHost::start.
-RunningCopyAnswer ask_running_copy(std::string_view app_id, std::chrono::milliseconds timeout);
-
-// The show shortcut: the keys (GTK accelerator text, also shown in the
-// tray) and, for the desktop's portal in Wayland sessions, its id and the
+// The show shortcut: the keys (accelerator text, also shown in the tray) and, for the desktop's portal in Wayland sessions, its id and the
 // description the desktop shows.
 struct ShowShortcut {
     std::string_view accelerator;
@@ -73,54 +71,52 @@ struct ShowShortcut {
     std::string_view portal_description;
 };
 
-class GtkHost {
+class Desktop {
 public:
-    // Claims the application id on the session bus (where there is one),
-    // opens the display (always X11: XWayland in a Wayland session), shows
-    // the windows' still first frames, builds the web context, the bridge,
-    // the shell and the built-in operations, and claims the X11 key-grab
-    // facility. Requests through the application id (activation, launcher
-    // actions) wait until `run` has finished its set-up step.
-    static Result<std::unique_ptr<GtkHost>> start(const HostInputs& inputs);
+    virtual ~Desktop() = default;
 
-    ~GtkHost();
-    GtkHost(const GtkHost&) = delete;
-    GtkHost& operator=(const GtkHost&) = delete;
-
-    Shell& shell();
+    virtual Shell& shell() = 0;
     // The application's handlers, once it exists; until then events and
     // commands find none (a command answers an error).
-    void set_callbacks(HostCallbacks callbacks);
+    virtual void set_callbacks(HostCallbacks callbacks) = 0;
 
     // Creates the windows that exist from the start, in table order.
-    Result<void> create_windows();
+    virtual Result<void> create_windows() = 0;
     // A host-side listener of an event that pages emit.
-    void listen(std::string_view event, std::function<void(const nlohmann::json& payload)> listener);
+    virtual void listen(std::string_view event, std::function<void(const nlohmann::json& payload)> listener) = 0;
     // Switches start at log-in on unless it is on already.
-    Result<void> enable_autostart();
-    // Grabs the shortcut through X11 (failing when another client holds the
-    // keys) and, in a Wayland session, also binds it through the desktop's
-    // portal, whose failures warn once and leave the grab.
-    Result<void> bind_show_shortcut(const ShowShortcut& shortcut);
+    virtual Result<void> enable_autostart() = 0;
+    // Registers the shortcut for the whole desktop, failing when another
+    // program holds the keys. Where the desktop has a second way that must
+    // be asked too (the GlobalShortcuts portal in a Wayland session), its
+    // failures warn once and leave the first.
+    virtual Result<void> bind_show_shortcut(const ShowShortcut& shortcut) = 0;
     // Tells the window's page it is hidden while nobody can see it (the
     // screensaver runs, the session is locked, the display is blanked, or a
     // full-screen window covers it), and shown again at once after.
-    void hide_page_while_unseen(std::string_view label);
+    virtual void hide_page_while_unseen(std::string_view label) = 0;
     // Puts the tray icon up with its menu. When the desktop has no tray host
     // at that moment, prints `no_host_notice` once; the icon still appears
     // once a host comes.
-    Result<void> show_tray(std::string_view tooltip, std::span<const TrayMenuItem> items,
-                           std::string no_host_notice);
+    virtual Result<void> show_tray(std::string_view tooltip, std::span<const TrayMenuItem> items,
+                                   std::string no_host_notice) = 0;
 
     // Runs `once_running` once the event loop has started, then the loop
     // until an exit is requested (the tray's quit, or SIGTERM, SIGINT or
     // SIGHUP as exit code 0); closes the windows and returns the exit code.
-    int run(std::function<void()> once_running);
-
-private:
-    struct Parts;
-    explicit GtkHost(std::unique_ptr<Parts> parts);
-    std::unique_ptr<Parts> parts_;
+    virtual int run(std::function<void()> once_running) = 0;
 };
 
-}  // namespace ixel::gtk
+// Claims the application id on the session bus (where there is one), opens
+// the display, shows the windows' still first frames, builds the web engine,
+// the bridge, the shell and the built-in operations, and claims the
+// shortcut facility. Requests through the application id (activation,
+// launcher actions) wait until `run` has finished its set-up step.
+Result<std::unique_ptr<Desktop>> start_desktop(const HostInputs& inputs);
+
+// Asks the session bus whether a copy of the program holds `app_id` and, if
+// so, asks it to bring its panel up, each call bounded by `timeout`. Needs
+// no display and makes no window: call it before start_desktop.
+RunningCopyAnswer ask_running_copy(std::string_view app_id, std::chrono::milliseconds timeout);
+
+}  // namespace ixel
