@@ -79,6 +79,18 @@ def buttons_named_ixel(pid):
     return found
 
 
+def press_button(pid):
+    """Runs the first action of the push button "Ixel"; False when none."""
+    for app in program_apps(pid):
+        for node in walk(fresh(app)):
+            try:
+                if node.get_role() == Atspi.Role.PUSH_BUTTON and node.get_name() == "Ixel":
+                    return Atspi.Action.do_action(node.get_action_iface(), 0)
+            except Exception:
+                continue
+    return False
+
+
 def text_of(node):
     try:
         text = node.get_text_iface()
@@ -124,6 +136,15 @@ def test(t):
         emit("ixel-cmd-set-state", state)
         wait_button(t, f"after the state {state} the description says it", prog.pid,
                     f"{state}; {SHORTCUT} shows the assistant", 72)
+
+    # Pressed through AT-SPI, the button brings the panel up as a click does
+    # (and the bubble makes way for it, so it is put back afterwards).
+    panel = xwin.program_windows(prog.pid).get("panel")
+    t.check("press the button through its action", press_button(prog.pid))
+    t.check("the button's press shows the panel", xwin.wait_for(lambda: xwin.is_viewable(panel), timeout=10))
+    for label, op in (("panel", "window.hide"), ("bubble", "window.show")):
+        t.check(f"{op} of the {label}", dash.act("call", operation=op, args={"label": label}).get("ok"))
+    t.check("the bubble is back", xwin.wait_viewable(bubble, 10))
 
     # Folded into the tab: the tab is the button, with the same description.
     emit("ixel-cmd-set-state", "speaking")

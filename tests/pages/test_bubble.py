@@ -683,6 +683,13 @@ def _(h, pages, c):
         h.wait(10)
         h.run(statements)
         c.eq(h.js(ACCESSIBLE), [["bubble" if robot else "tab", "button", "Ixel", description]], row)
+    # Pressed by a screen reader (a click without a pointer press before it),
+    # the robot opens the panel as a click does; a pointer click still counts once.
+    load(h, pages)
+    h.run("document.getElementById('bubble').click()")
+    c.eq(calls(h), [TOGGLE], "pressed by a screen reader")
+    h.js("__test.click(36, 36)")
+    c.eq(calls(h), [TOGGLE, TOGGLE], "then a pointer click")
 
 
 # ---- failures and missing bridge ----------------------------------------------------
