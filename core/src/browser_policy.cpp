@@ -78,6 +78,14 @@ BrowserAnswer answer_query(const BrowserPolicy& policy, const Asker& asker, std:
     return answer(policy, asker, rule->request);
 }
 
+std::vector<PageRequest> refused_to_every_page() {
+    std::vector<PageRequest> refused;
+    for (const auto& rule : kRequestRules) {
+        if (rule.dashboard == BrowserAnswer::refuse) refused.push_back(rule.request);
+    }
+    return refused;
+}
+
 BrowserAnswer answer_popup(const BrowserPolicy& policy, const Asker& asker, bool user_gesture) {
     return user_gesture && is_dashboard(policy, asker) ? BrowserAnswer::grant : BrowserAnswer::refuse;
 }

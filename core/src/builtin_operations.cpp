@@ -16,13 +16,14 @@ constexpr bool kRefused = false;
 using G = OperationGroup;
 
 constexpr std::array kOperations = std::to_array<BuiltinOperation>({
-    // Application information (8)
+    // Application information (9)
     {"app.name", G::app, kGranted, "the application's name"},
     {"app.version", G::app, kGranted, "the application's version"},
     {"app.identifier", G::app, kGranted, "the application's identifier"},
     {"app.shell_version", G::app, kGranted, "the web-view shell's version"},
     {"app.bundle_type", G::app, kGranted, "how the application was packaged"},
     {"app.supports_multiple_windows", G::app, kGranted, "whether several windows are supported"},
+    {"app.show_shortcut", G::app, kGranted, "the keys of the shortcut that shows the assistant"},
     {"app.register_listener", G::app, kGranted, "register a listener for application-level events"},
     {"app.remove_listener", G::app, kGranted, "remove a listener for application-level events"},
 

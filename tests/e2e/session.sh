@@ -27,6 +27,9 @@
 #                      starts and stops it (a dashboard that comes up late)
 #   --sound            start a PulseAudio server whose default source is a
 #                      440 Hz sine ("mic"), and a null sink
+#   --accessibility    start the accessibility bus (at-spi-bus-launcher) and
+#                      let GTK load its bridge to it (NO_AT_BRIDGE is set
+#                      otherwise, so that programs need no bus)
 #
 # Environment given to CMD besides the usual ones:
 #   IXEL_E2E_DIR        the session's temporary directory
@@ -49,6 +52,7 @@ dashboard=1
 dashboard_ports=(3000)
 dashboard_server=1
 sound=0
+accessibility=0
 
 usage() { sed -n '2,/^set -uo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'; }
 
@@ -63,6 +67,7 @@ while [ $# -gt 0 ]; do
     --dashboard-port) dashboard_ports+=("$2"); shift 2 ;;
     --dashboard-by-test) dashboard_server=0; shift ;;
     --sound) sound=1; shift ;;
+    --accessibility) accessibility=1; shift ;;
     -h|--help) usage; exit 0 ;;
     --) shift; break ;;
     -*) echo "session.sh: unknown option $1" >&2; exit 2 ;;
@@ -194,7 +199,11 @@ export XDG_STATE_HOME="$home_dir/.local/state"
 export XDG_CACHE_HOME="$home_dir/.cache"
 export XDG_RUNTIME_DIR="$session_dir/runtime"
 export GDK_BACKEND=x11
-export NO_AT_BRIDGE=1
+if [ "$accessibility" = 1 ]; then
+  unset NO_AT_BRIDGE
+else
+  export NO_AT_BRIDGE=1
+fi
 export IXEL_E2E_DIR="$session_dir"
 export IXEL_E2E_ARTIFACTS="$artifacts"
 export IXEL_E2E_DASHBOARD="http://127.0.0.1:3000"
@@ -219,6 +228,15 @@ start dbus dbus-daemon --session --nofork --nopidfile --address="unix:path=$sess
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$session_dir/runtime/bus"
 wait_until 10 "D-Bus session bus" dbus-send --session --dest=org.freedesktop.DBus \
   --type=method_call --print-reply / org.freedesktop.DBus.GetId
+
+# --- accessibility bus --------------------------------------------------------
+# The launcher owns org.a11y.Bus on the session bus and starts the
+# accessibility bus, whose registry daemon it activates on first use.
+if [ "$accessibility" = 1 ]; then
+  start atspi /usr/libexec/at-spi-bus-launcher --launch-immediately
+  wait_until 10 "the accessibility bus" dbus-send --session --dest=org.a11y.Bus --type=method_call \
+    --print-reply /org/a11y/bus org.a11y.Bus.GetAddress
+fi
 
 # --- window manager and compositor -------------------------------------------
 start openbox openbox --sm-disable

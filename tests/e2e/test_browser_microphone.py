@@ -5,7 +5,8 @@ page's analyser sees the sound server's 440 Hz sine source, the devices carry
 their names, and the sound server lists the engine recording while the track
 is live and not after it stops. A capture started while the panel is shown keeps
 delivering after it is hidden. The dashboard's other requests are answered at
-once (notifications granted, geolocation and camera refused); a page of
+once (notifications granted, geolocation and camera refused), geolocation also
+while the panel was never shown; a page of
 another origin in the panel is refused everything at once.
 
 Runs in a session with --sound (a PulseAudio server whose default source is
@@ -72,6 +73,28 @@ ANSWERS = """(async () => {
     webrtc: typeof RTCPeerConnection,
   };
 })()"""
+
+
+# Both ways of asking for the position, each with a timer, from a hidden page.
+GEOLOCATION = """(async () => {
+  const timed = async (f) => { const t0 = performance.now();
+    const answer = await Promise.race([f(), new Promise((r) => setTimeout(() => r("pending"), 8000))]);
+    return { answer, ms: Math.round(performance.now() - t0) }; };
+  const ask = (how) => () => new Promise((resolve) => {
+    const id = navigator.geolocation[how](() => resolve("granted"), (e) => {
+      if (how === "watchPosition") navigator.geolocation.clearWatch(id);
+      resolve("error code " + e.code);
+    });
+  });
+  return { current: await timed(ask("getCurrentPosition")), watch: await timed(ask("watchPosition")),
+           visibility: document.visibilityState };
+})()"""
+
+# What the dashboard gets while the panel is shown.
+DASHBOARD_ANSWERS = {
+    "microphone": "granted", "camera": "error", "geolocation": "error code 1",
+    "notification_permission": "granted", "query_microphone": "granted",
+    "query_notifications": "granted", "query_geolocation": "denied", "webrtc": "undefined"}
 
 
 def pactl_short(kind):
@@ -159,12 +182,20 @@ def test(t):
     if start_capture(t, dash, "panel never shown"):
         stop_capture(t, dash, "panel never shown")
 
+    # The engine holds a hidden page's geolocation request until it is shown:
+    # the refusal comes as promptly while the panel was never shown. (A second
+    # getUserMedia made while hidden waits for the panel by the engine's rule,
+    # so the hidden look asks only for the position.)
+    hidden = dash.eval(GEOLOCATION, timeout=30).get("value") or {}
+    print("hidden panel, geolocation:", hidden)
+    for name in ("current", "watch"):
+        entry = hidden.get(name) or {}
+        t.check(f"panel hidden: {name} position refused at once", entry.get("answer") == "error code 1"
+                and entry.get("ms", 9999) < 1000 and hidden.get("visibility") == "hidden", hidden)
+
     # Shown, then hidden again while capturing: the audio keeps flowing.
     set_panel(t, dash, prog, True)
-    check_answers(t, dash, "dashboard", {
-        "microphone": "granted", "camera": "error", "geolocation": "error code 1",
-        "notification_permission": "granted", "query_microphone": "granted",
-        "query_notifications": "granted", "query_geolocation": "denied", "webrtc": "undefined"})
+    check_answers(t, dash, "dashboard", DASHBOARD_ANSWERS)
     if start_capture(t, dash, "panel shown"):
         set_panel(t, dash, prog, False)
         level = dash.eval(LEVEL).get("value") or {}

@@ -3,7 +3,7 @@
 desktop's notification service under the program's name and icon, and
 activating one brings the panel up; a click in the panel opens the
 dashboard's sign-in pop-up (its requested size, over the panel, with a title
-bar), whose postMessage reaches the dashboard, whose bridge calls are
+bar, named after the panel while its page has no title), whose postMessage reaches the dashboard, whose bridge calls are
 refused and which window.close() closes; window.open without a gesture is
 blocked; F5 reloads the dashboard (its listeners come back), a key the page
 cancels stays the page's, and Ctrl+plus zooms; a download lands in the
@@ -72,6 +72,9 @@ def check_popups(t, dash, prog):
     t.check("it has a title bar", extents is not None and extents[2] > 0, extents)
     pc, cc = (g.x + g.width / 2, g.y + g.height / 2), (pg.x + pg.width / 2, pg.y + pg.height / 2)
     t.check("it lies over the panel", abs(pc[0] - cc[0]) < 40 and abs(pc[1] - cc[1]) < 60, (g, pg))
+    dash.eval("document.title = ''; true", client="popup")
+    t.check("a page without a title leaves the window named after its opener",
+            xwin.wait_for(lambda: xwin.title(popup) == "Ixel", timeout=5), xwin.title(popup))
     t.check("it shares the dashboard's session",
             dash.eval("window.opener !== null", client="popup").get("value") is True)
 

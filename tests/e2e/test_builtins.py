@@ -68,6 +68,7 @@ def check_replies(t, page, env):
         ("app.shell_version", {}, lambda v: bool(version.match(v))),
         ("app.bundle_type", {}, lambda v: v == "plain build"),
         ("app.supports_multiple_windows", {}, lambda v: v is True),
+        ("app.show_shortcut", {}, lambda v: v == "Ctrl+Shift+J"),
         ("window.list", {}, lambda v: sorted(v) == ["bubble", "hud", "panel"]),
         ("window.title", {"label": "bubble"}, lambda v: v == "Ixel"),
         ("window.theme", {}, lambda v: v in ("light", "dark")),

@@ -23,31 +23,6 @@ BUSY_SECONDS = 6        # the busy loops run through the first seconds of each s
 WATCH_AFTER_ROBOT = 1.5  # seconds of further looks once the robot shows
 CORNERS = {"top-left": (1, 1), "top-right": (70, 1), "bottom-left": (1, 70), "bottom-right": (70, 70)}
 
-COMPOSITED = """
-import sys, gi
-gi.require_version("Gdk", "3.0")
-from gi.repository import Gdk
-screen = Gdk.Screen.get_default()
-sys.exit(0 if screen is not None and screen.is_composited() else 1)
-"""
-
-
-def composited():
-    return subprocess.run(["/usr/bin/python3", "-c", COMPOSITED]).returncode == 0
-
-
-def start_compositor():
-    proc = subprocess.Popen(["xcompmgr"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if not xwin.wait_for(composited, timeout=15, interval=0.1):
-        raise RuntimeError("xcompmgr did not take over the screen")
-    return proc
-
-
-def stop(proc):
-    proc.terminate()
-    proc.wait(10)
-
-
 def robot_shown(image):
     """Some pixel of the middle of the bubble is not the backdrop."""
     return any(not xwin.close_colour(image.pixel(x, y), BACKDROP, 30)
@@ -106,7 +81,7 @@ def compositor_after_program(t):
     prog = Program(name="compositor-later").start()
     robot_at, _ = watch(prog, lambda since: True)
     t.check("without a compositing manager the robot shows", robot_at is not None)
-    compositor = start_compositor()
+    compositor = xwin.start_compositor()
     try:
         corners_clear = xwin.wait_for(lambda: not wrong_corners(xwin.screenshot(rect=BUBBLE_RECT)), timeout=10)
         t.check("once a compositing manager comes up the backdrop shows in the corners", corners_clear,
@@ -117,17 +92,17 @@ def compositor_after_program(t):
         xwin.screenshot(harness.artifact("compositor-later.png"))
     finally:
         prog.stop()
-        stop(compositor)
+        xwin.stop_compositor(compositor)
 
 
 def test(t):
     xwin.start_helper_window("backdrop", "#ff0000")
-    compositor = start_compositor()
+    compositor = xwin.start_compositor()
     try:
         for run in range(1, BUSY_STARTS + 1):
             busy_start(t, run)
     finally:
-        stop(compositor)
+        xwin.stop_compositor(compositor)
     compositor_after_program(t)
 
 

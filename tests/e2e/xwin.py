@@ -340,3 +340,34 @@ def start_helper_window(kind, *args, name=None):
         proc.kill()
         raise RuntimeError(f"helper window {kind} did not appear: {proc.stderr.read().decode()}")
     return proc, wid
+
+
+_COMPOSITED = """
+import sys, gi
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk
+screen = Gdk.Screen.get_default()
+sys.exit(0 if screen is not None and screen.is_composited() else 1)
+"""
+
+
+def composited():
+    """Whether a compositing manager runs on the screen, as GTK sees it."""
+    return subprocess.run(["/usr/bin/python3", "-c", _COMPOSITED]).returncode == 0
+
+
+def start_compositor(*args):
+    """Starts xcompmgr and returns its process once the screen is composited."""
+    proc = subprocess.Popen(["xcompmgr", *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if not wait_for(composited, timeout=15, interval=0.1):
+        raise RuntimeError("xcompmgr did not take over the screen")
+    return proc
+
+
+def stop_compositor(proc):
+    """Stops a compositing manager started by start_compositor and waits
+    until the screen is no longer composited."""
+    proc.terminate()
+    proc.wait(10)
+    if not wait_for(lambda: not composited(), timeout=15, interval=0.1):
+        raise RuntimeError("the screen stayed composited")

@@ -74,10 +74,11 @@ class Harness:
         self.pump(lambda: self.view.get_allocated_width() == width
                   and self.view.get_allocated_height() == height, 3.0)
 
-    def load(self, path, width, height, bridge="ok", hooks=True):
-        """Loads the page file with the stand-in bridge in the given mode."""
+    def load(self, path, width, height, bridge="ok", hooks=True, replies=None):
+        """Loads the page file with the stand-in bridge in the given mode;
+        `replies` maps operation names to what their calls resolve to."""
         self.resize(width, height)
-        config = json.dumps({"bridge": bridge, "hooks": hooks})
+        config = json.dumps({"bridge": bridge, "hooks": hooks, "replies": replies or {}})
         source = "window.__standInConfig = %s;\n%s" % (config, self._stand_in)
         self.ucm.remove_all_scripts()
         self.ucm.add_script(WebKit2.UserScript.new(

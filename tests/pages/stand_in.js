@@ -4,6 +4,7 @@
 // events. `window.__standInConfig` is set by the runner just before this file:
 //   bridge: "ok" | "reject" | "throw" | "none" | "no-listen"
 //   hooks:  true to install the fake clock, random source and timers
+//   replies: what `call` resolves to, by operation name (null otherwise)
 (function () {
   "use strict";
   const config = window.__standInConfig || { bridge: "ok", hooks: true };
@@ -49,7 +50,8 @@
       },
       call(operation, args) {
         record("call", operation, args);
-        return outcome("call", operation) || Promise.resolve(null);
+        const replies = config.replies || {};
+        return outcome("call", operation) || Promise.resolve(operation in replies ? replies[operation] : null);
       },
       emit(event, payload) {
         record("emit", event, payload);

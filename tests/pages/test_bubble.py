@@ -12,8 +12,8 @@ CENTRE = 36
 MISSING = object()  # an `ixel-state` event without a payload field
 
 
-def load(h, pages, bridge="ok", hooks=True):
-    h.load(pages.bubble, SIZE, SIZE, bridge=bridge, hooks=hooks)
+def load(h, pages, bridge="ok", hooks=True, replies=None):
+    h.load(pages.bubble, SIZE, SIZE, bridge=bridge, hooks=hooks, replies=replies)
 
 
 def deliver(h, payload):
@@ -26,8 +26,11 @@ def move(h, x, y):
     h.js("__test.pointer('mousemove', %r, %r)" % (x, y))
 
 
+# The calls the page makes on input; the shortcut's keys asked at start are
+# checked on their own.
 def calls(h):
-    return h.js("__test.calls.filter(c => c.method !== 'listen').map(c => [c.method, c.name, c.args])")
+    return h.js("__test.calls.filter(c => c.method !== 'listen' && c.name !== 'app.show_shortcut')"
+                ".map(c => [c.method, c.name, c.args])")
 
 
 def classes(h):
@@ -99,6 +102,8 @@ def _(h, pages, c):
     c.eq(frame, ["pointer", "none", "hidden", "rgba(0, 0, 0, 0)", "0px"], "page frame")
     c.eq(h.js("__test.callsOf('listen').map(x => x.name)"), ["ixel-state"], "subscriptions")
     c.eq(calls(h), [], "host calls at start")
+    c.eq(h.js("__test.calls.filter(c => c.name === 'app.show_shortcut').map(c => c.method)"), ["call"],
+         "the shortcut's keys asked once at start")
 
 
 # element, width, height, left, top (layout boxes before any transform)
@@ -646,6 +651,47 @@ def _(h, pages, c):
     expect_eyes(c, h.js(EYES), 2.4, 0, "glance return after a state change")
 
 
+# ---- screen readers -------------------------------------------------------------------
+
+# What screen readers get: the robot, or the folded tab, as a button named
+# "Ixel" whose description is the state and the shortcut's keys (the state
+# alone while the host has not said the keys). Rows: label, shortcut reply,
+# statements, the description, the robot shown.
+DESCRIPTIONS = [
+    ("at start", "Ctrl+Shift+J", "", "idle; Ctrl+Shift+J shows the assistant", True),
+    ("listening", "Ctrl+Shift+J", "__test.deliver('ixel-state', 'listening')",
+     "listening; Ctrl+Shift+J shows the assistant", True),
+    ("back to idle", "Ctrl+Shift+J",
+     "__test.deliver('ixel-state', 'thinking'); __test.deliver('ixel-state', '')",
+     "idle; Ctrl+Shift+J shows the assistant", True),
+    ("folded", "Ctrl+Shift+J", "__test.deliver('ixel-state', 'speaking'); __test.rightClick(36, 36)",
+     "speaking; Ctrl+Shift+J shows the assistant", False),
+    ("keys not said", None, "__test.deliver('ixel-state', 'muted')", "muted", True),
+]
+
+ACCESSIBLE = """(() => {
+  const shown = [document.getElementById('bubble'), document.getElementById('tab')].filter(e => !e.hidden);
+  return shown.map(e => [e.id, e.getAttribute('role'), e.getAttribute('aria-label'),
+                         document.getElementById(e.getAttribute('aria-describedby')).textContent]);
+})()"""
+
+
+@test("bubble", "screen_reader_button")
+def _(h, pages, c):
+    for row, keys, statements, description, robot in DESCRIPTIONS:
+        load(h, pages, replies={"app.show_shortcut": keys})
+        h.wait(10)
+        h.run(statements)
+        c.eq(h.js(ACCESSIBLE), [["bubble" if robot else "tab", "button", "Ixel", description]], row)
+    # Pressed by a screen reader (a click without a pointer press before it),
+    # the robot opens the panel as a click does; a pointer click still counts once.
+    load(h, pages)
+    h.run("document.getElementById('bubble').click()")
+    c.eq(calls(h), [TOGGLE], "pressed by a screen reader")
+    h.js("__test.click(36, 36)")
+    c.eq(calls(h), [TOGGLE, TOGGLE], "then a pointer click")
+
+
 # ---- failures and missing bridge ----------------------------------------------------
 
 @test("bubble", "failed_host_calls_keep_page_state")
@@ -662,8 +708,10 @@ def _(h, pages, c):
         c.eq(h.js(SHOWN), [True, False], bridge + ": restore kept")
         h.wait(30)
         errors = h.js("__test.errors")
-        named = ["toggle_panel_cmd", "window.start_dragging", "window.set_size", "window.set_size"]
-        c.eq(len(errors), 5, "%s: console errors (listen, toggle, drag, two resizes): %s" % (bridge, errors))
+        named = ["app.show_shortcut", "toggle_panel_cmd", "window.start_dragging", "window.set_size",
+                 "window.set_size"]
+        c.eq(len(errors), 6, "%s: console errors (listen, shortcut, toggle, drag, two resizes): %s"
+             % (bridge, errors))
         c.true(all(any(n in e for e in errors) for n in named), "%s: errors name the calls: %s" % (bridge, errors))
 
 

@@ -46,10 +46,15 @@ def _(h, pages, c):
       styleUrls: Array.from(document.querySelectorAll('style')).some(s => /url\\(|@import/.test(s.textContent)),
       scripts: Array.from(document.scripts).every(s => !s.src),
       labelCase: getComputedStyle(document.getElementById('state')).textTransform,
+      // The captions are a polite live region, and nothing in the page can take the focus.
+      live: ((card, you) => [card.getAttribute('role'), card.getAttribute('aria-live'), card.contains(you)])
+            (document.querySelector('.card'), document.getElementById('you')),
+      focusable: document.querySelectorAll('[tabindex], a, button, input, [contenteditable]').length,
     })""")
     c.eq(doc, {"lang": "en", "title": "Ixel", "charset": "UTF-8",
                "viewport": "width=device-width, initial-scale=1, maximum-scale=1",
-               "outside": 0, "styleUrls": False, "scripts": True, "labelCase": "uppercase"},
+               "outside": 0, "styleUrls": False, "scripts": True, "labelCase": "uppercase",
+               "live": ["log", "polite", True], "focusable": 0},
          "document")
     expect_card(c, card(h), "listening", "Listening\u2026", "", "", "initial card")
     listens = h.js("__test.callsOf('listen')")

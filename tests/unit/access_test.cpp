@@ -43,7 +43,7 @@ constexpr auto kRefused = AccessDecision::refused;
 
 TEST(ProgramAccessTable, GrantsExactlyTheGrantedOperationsWithFourGrantsEach) {
     ASSERT_TRUE(program_access_table(app_settings()).has_value());
-    EXPECT_EQ(table().size(), 105u);
+    EXPECT_EQ(table().size(), 106u);
     std::map<OperationGroup, int> granted_per_group;
     std::set<std::string_view> ids;
     for (const auto& operation : builtin_operations()) {
@@ -54,7 +54,7 @@ TEST(ProgramAccessTable, GrantsExactlyTheGrantedOperationsWithFourGrantsEach) {
         if (operation.granted) ++granted_per_group[operation.group];
     }
     using G = OperationGroup;
-    EXPECT_EQ(granted_per_group, (std::map<OperationGroup, int>{{G::app, 8}, {G::autostart, 3}, {G::event, 4},
+    EXPECT_EQ(granted_per_group, (std::map<OperationGroup, int>{{G::app, 9}, {G::autostart, 3}, {G::event, 4},
                                                                  {G::shortcut, 3}, {G::image, 5}, {G::menu, 22},
                                                                  {G::path, 8}, {G::resources, 1}, {G::tray, 12},
                                                                  {G::webview, 4}, {G::window, 35}}));
@@ -72,7 +72,7 @@ TEST(ProgramAccessTable, GrantsExactlyTheGrantedOperationsWithFourGrantsEach) {
 
 TEST(ProgramAccessTable, KeepsTheIdentifiersThatPagesUse) {
     for (const char* id : {"window.start_dragging", "window.set_size", "event.emit", "event.emit_to",
-                           "event.listen", "event.unlisten", "window.show", "window.hide"}) {
+                           "event.listen", "event.unlisten", "window.show", "window.hide", "app.show_shortcut"}) {
         ASSERT_NE(find_builtin_operation(id), nullptr) << id;
         EXPECT_TRUE(find_builtin_operation(id)->granted) << id;
     }

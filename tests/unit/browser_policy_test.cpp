@@ -2,6 +2,7 @@
 // schedule of a failed load, the browser keys and the pop-up's placement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -64,6 +65,19 @@ TEST(BrowserPolicy, TheDashboardGetsMicrophoneLabelsAndNotificationsOnly) {
         const bool granted = rule.request == PageRequest::microphone || rule.request == PageRequest::device_labels ||
                              rule.request == PageRequest::notifications;
         EXPECT_EQ(answer(policy(), dashboard, rule.request), granted ? kGrant : kRefuse)
+            << static_cast<int>(rule.request);
+    }
+}
+
+TEST(BrowserPolicy, RequestsRefusedToEveryPageAreThoseNoAskerIsGranted) {
+    const auto refused = refused_to_every_page();
+    EXPECT_NE(std::ranges::find(refused, PageRequest::geolocation), refused.end());
+    for (const auto& rule : kRequestRules) {
+        bool granted_to_someone = false;
+        for (const auto& c : kAskers) {
+            granted_to_someone |= answer(policy(), {c.window, c.url}, rule.request) == kGrant;
+        }
+        EXPECT_EQ(std::ranges::find(refused, rule.request) != refused.end(), !granted_to_someone)
             << static_cast<int>(rule.request);
     }
 }

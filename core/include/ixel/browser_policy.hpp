@@ -91,6 +91,11 @@ BrowserAnswer answer(const BrowserPolicy& policy, const Asker& asker, PageReques
 BrowserAnswer answer_query(const BrowserPolicy& policy, const Asker& asker, std::string_view permission_name,
                            std::string_view query_origin);
 
+// The requests refused to every page, the dashboard included. The engine
+// holds some requests of a hidden page until it is shown; the browser answers
+// these in the page itself so that none waits.
+std::vector<PageRequest> refused_to_every_page();
+
 // Whether window.open opens a pop-up: only the dashboard, only during a user
 // gesture (browsers block the others).
 BrowserAnswer answer_popup(const BrowserPolicy& policy, const Asker& asker, bool user_gesture);

@@ -1,5 +1,6 @@
 // The browser role: every watched view answers permissions and pop-ups by
-// the rule; the panel's view also keeps running while hidden, recovers from
+// the rule (what the rule refuses to every page already in the page's own
+// script); the panel's view also keeps running while hidden, recovers from
 // failed loads, acts on the browser keys and shows the dashboard's
 // notifications on the desktop.
 #include "browser/browser.hpp"
@@ -11,6 +12,7 @@
 #include "browser/downloads.hpp"
 #include "browser/engine_features.hpp"
 #include "browser/page_asker.hpp"
+#include "browser/page_refusals.hpp"
 #include "browser/permissions.hpp"
 #include "browser/popups.hpp"
 #include "browser/recovery.hpp"
@@ -29,6 +31,7 @@ struct Browser::Impl {
     void watch(std::string_view label, WebKitWebView* view) {
         set_window_label(view, label);
         answer_permissions(view, setup.policy);
+        refuse_in_page(view);
         open_popups_from(view, popups);
         if (label == kPanel) {
             keep_running_when_hidden(view);

@@ -54,10 +54,15 @@ void on_ready_to_show(WebKitWebView* popup, gpointer) {
     gtk_window_move(GTK_WINDOW(window), placed.position.x, placed.position.y);
 }
 
+// The pop-up's title is its page's; a page without one leaves the opener's,
+// so that the window always has a name (screen readers read it).
 void on_title_changed(WebKitWebView* popup, GParamSpec*, gpointer) {
     const char* title = webkit_web_view_get_title(popup);
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(popup));
-    if (GTK_IS_WINDOW(window)) gtk_window_set_title(GTK_WINDOW(window), title && *title ? title : "");
+    if (!GTK_IS_WINDOW(window)) return;
+    GtkWindow* opener = gtk_window_get_transient_for(GTK_WINDOW(window));
+    const char* opener_title = opener ? gtk_window_get_title(opener) : nullptr;
+    gtk_window_set_title(GTK_WINDOW(window), title && *title ? title : opener_title ? opener_title : "");
 }
 
 void on_close(WebKitWebView* popup, gpointer) {
@@ -80,6 +85,9 @@ GtkWidget* make_popup(WebKitWebView* opener_view) {
     if (GTK_IS_WINDOW(opener_window)) {
         gtk_window_set_transient_for(GTK_WINDOW(window), GTK_WINDOW(opener_window));
         gtk_window_set_destroy_with_parent(GTK_WINDOW(window), TRUE);
+        if (const char* title = gtk_window_get_title(GTK_WINDOW(opener_window))) {
+            gtk_window_set_title(GTK_WINDOW(window), title);  // until its page has a title
+        }
         if (GdkPixbuf* icon = gtk_window_get_icon(GTK_WINDOW(opener_window))) gtk_window_set_icon(GTK_WINDOW(window), icon);
     }
     // Over the panel, which stays above other windows.

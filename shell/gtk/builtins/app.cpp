@@ -3,6 +3,7 @@
 
 #include "builtins/shared.hpp"
 #include "desktop/own_executable.hpp"
+#include "ixel/show_shortcut.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -93,6 +94,7 @@ constexpr OperationEntry kOperations[] = {
          return reply(*state.bundle_type);
      }},
     {"app.supports_multiple_windows", [](BuiltinState&, const Call&) { return reply(true); }},
+    {"app.show_shortcut", [](BuiltinState&, const Call&) { return reply(std::string(kShowShortcut)); }},
     {"app.register_listener", register_listener},
     {"app.remove_listener", remove_listener},
 };

@@ -21,6 +21,7 @@
 #include "ixel/bridge_protocol.hpp"
 #include "ixel/bridge_router.hpp"
 #include "ixel/event_hub.hpp"
+#include "web/user_script.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -28,11 +29,6 @@ namespace {
 constexpr char kWorldName[] = "ixel-bridge";
 constexpr char kHandlerName[] = "ixel";
 constexpr char kDeliverBody[] = "if (typeof ixelDeliver === 'function') ixelDeliver(message);";
-
-struct UserScriptUnref {
-    void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
-};
-using UserScriptPtr = std::unique_ptr<WebKitUserScript, UserScriptUnref>;
 
 struct BytesUnref {
     void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "glib/gobject_ptr.hpp"
+#include "window/outline_shape.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -122,6 +123,7 @@ void make_see_through(GtkWidget* window) {
     gtk_widget_set_app_paintable(window, TRUE);
     g_signal_connect_object(screen, "composited-changed", G_CALLBACK(gtk_widget_queue_draw), window,
                             G_CONNECT_SWAPPED);
+    shape_to_outline_without_compositor(window);
 }
 
 void hold_still(GtkWidget* window, const std::optional<FirstFrame>& still, LogicalSize size) {

@@ -19,6 +19,8 @@ namespace ixel::gtk {
 // compositing manager comes or goes: without one the X server keeps no
 // alpha, and a manager starting later would otherwise take over opaque
 // black where the page paints nothing, which the engine never repaints.
+// While no compositing manager runs, the window is cut to the outline of
+// what it paints (window/outline_shape.hpp).
 void make_see_through(GtkWidget* window);
 
 // A window about to be shown shows `still` (its page's first frame) or,
