@@ -64,6 +64,9 @@ def test(t):
         xwin.click(tab[0] + tab[2] // 2, tab[1] + tab[3] // 2)
         t.check("a click on the tab restores the bubble",
                 xwin.wait_for(lambda: window_rect(bubble)[2:] == (72, 72), timeout=10), window_rect(bubble))
+        # The pointer leaves, so that the tab's tooltip, which the engine may
+        # still show over the bubble, goes away with it.
+        xwin.move_pointer(0, 0)
 
     compositor = xwin.start_compositor()
     try:
