@@ -82,6 +82,19 @@ BrowserAnswer answer_popup(const BrowserPolicy& policy, const Asker& asker, bool
     return user_gesture && is_dashboard(policy, asker) ? BrowserAnswer::grant : BrowserAnswer::refuse;
 }
 
+BrowserAnswer answer_top_navigation(const BrowserPolicy& policy, const TopNavigation& navigation) {
+    if (navigation.by_program || navigation.user_gesture || navigation.revisit || navigation.current_url.empty()) {
+        return BrowserAnswer::grant;
+    }
+    const auto source = parse_url(navigation.referrer);
+    if (!source) {
+        const bool on_dashboard = is_dashboard(policy, Asker{kPanel, navigation.current_url});
+        return on_dashboard ? BrowserAnswer::refuse : BrowserAnswer::grant;
+    }
+    const auto current = parse_url(navigation.current_url);
+    return current && origin_of(*current) == origin_of(*source) ? BrowserAnswer::grant : BrowserAnswer::refuse;
+}
+
 std::vector<std::string> notification_origins(const BrowserPolicy& policy) {
     std::vector<std::string> origins;
     if (rule_for(PageRequest::notifications)->dashboard != BrowserAnswer::grant) return origins;

@@ -99,6 +99,46 @@ TEST(BrowserPolicy, PopUpsOpenOnlyFromTheDashboardDuringAGesture) {
     }
 }
 
+TEST(BrowserPolicy, AFrameOfAnotherOriginCannotMoveTheTopPageWithoutAGesture) {
+    constexpr std::string_view kDash = "https://ixel.example/dashboard";
+    constexpr std::string_view kAway = "https://elsewhere.example/page";
+    struct Case {
+        std::string_view current, referrer;
+        bool gesture, revisit, program;
+        BrowserAnswer expected;
+    };
+    const Case cases[] = {
+        {kDash, "https://ixel.example/dashboard?x", false, false, false, kGrant},     // the dashboard's own script
+        {kDash, "https://ixel.example/", false, false, false, kGrant},                // its origin only, as sent cross-origin
+        {kDash, "https://widget.example/frame.html", false, false, false, kRefuse},   // a framed page takes over
+        {kDash, "https://widget.example/", false, false, false, kRefuse},
+        {kDash, "https://ixel.example:8443/", false, false, false, kRefuse},           // same host, another port
+        {kDash, "http://ixel.example/", false, false, false, kRefuse},                 // same host, another scheme
+        {kDash, "https://widget.example/frame.html", true, false, false, kGrant},     // a click in the frame
+        {kDash, "", false, false, false, kRefuse},                                     // no source named
+        {kDash, "not a url", false, false, false, kRefuse},
+        {kDash, "", true, false, false, kGrant},
+        {kDash, "", false, false, true, kGrant},                                       // the program's own load
+        {kDash, "https://widget.example/", false, false, true, kGrant},
+        {"", "", false, false, false, kGrant},                                         // nothing shown yet
+        {kAway, "https://elsewhere.example/", false, false, false, kGrant},           // a page off the dashboard moves on
+        {kAway, "https://widget.example/", false, false, false, kRefuse},             // ... but not its frames
+        {kAway, "", false, false, false, kGrant},                                      // its host is shown there
+        {kDash, "", false, true, false, kGrant},                                       // reloaded, or back and forth
+        {kDash, "https://widget.example/", false, true, false, kGrant},
+    };
+    for (const auto& c : cases) {
+        const TopNavigation navigation{.current_url = c.current,
+                                       .referrer = c.referrer,
+                                       .user_gesture = c.gesture,
+                                       .revisit = c.revisit,
+                                       .by_program = c.program};
+        EXPECT_EQ(answer_top_navigation(policy(), navigation), c.expected)
+            << c.current << " <- " << c.referrer << " gesture " << c.gesture << " revisit " << c.revisit
+            << " program " << c.program;
+    }
+}
+
 TEST(BrowserPolicy, NotificationsArePermittedAtStartToTheDashboardOrigins) {
     EXPECT_EQ(notification_origins(policy()),
               (std::vector<std::string>{"http://127.0.0.1:3000", "http://localhost:3000", "https://ixel.example"}));

@@ -95,6 +95,29 @@ BrowserAnswer answer_query(const BrowserPolicy& policy, const Asker& asker, std:
 // gesture (browsers block the others).
 BrowserAnswer answer_popup(const BrowserPolicy& policy, const Asker& asker, bool user_gesture);
 
+// --- the panel's top page --------------------------------------------------
+
+// How a navigation of the panel's top frame came about, as far as the engine
+// tells. The engine does not name the frame that started it, but the request
+// it shows the program carries that frame's URL or origin as its Referer,
+// even when the frame's page asks for no referrer.
+struct TopNavigation {
+    std::string_view current_url;    // the page the top frame shows now; empty before the first
+    std::string_view referrer;       // the request's Referer; empty when it carries none
+    bool user_gesture = false;       // a click or key press in the frame that started it
+    bool revisit = false;            // a reload or a step through the history
+    bool by_program = false;         // the program's own load (start-up, recovery, "Back to Ixel")
+};
+
+// Whether the top frame may go: the program's own loads, any navigation made
+// during a user gesture, a reload or a step through the history (pages it
+// showed already), and one started by a frame of the current top page's own
+// origin. A frame of another origin is refused, so that a framed page
+// cannot take the panel over. A navigation that names no source cannot be
+// told apart from one by a framed page: it is refused while the panel shows
+// the dashboard, and goes elsewhere, where the page's host is shown.
+BrowserAnswer answer_top_navigation(const BrowserPolicy& policy, const TopNavigation& navigation);
+
 // The origins given notification permission before any page runs, so that
 // Notification.permission reads as a request would be answered.
 std::vector<std::string> notification_origins(const BrowserPolicy& policy);

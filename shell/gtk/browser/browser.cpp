@@ -10,10 +10,12 @@
 #include "browser/desktop_notifications.hpp"
 #include "browser/downloads.hpp"
 #include "browser/engine_features.hpp"
+#include "browser/navigation_facts.hpp"
 #include "browser/page_asker.hpp"
 #include "browser/permissions.hpp"
 #include "browser/popups.hpp"
 #include "browser/recovery.hpp"
+#include "browser/top_navigation.hpp"
 #include "browser/web_notifications.hpp"
 #include "ixel/settings.hpp"
 
@@ -31,6 +33,9 @@ struct Browser::Impl {
         answer_permissions(view, setup.policy);
         open_popups_from(view, popups);
         if (label == kPanel) {
+            // First: the facts of a failed load are settled before recovery loads again.
+            keep_navigation_facts(view);
+            guard_top_navigation(view, setup.policy);
             keep_running_when_hidden(view);
             recover_failed_loads(view, setup.product_name);
             act_on_browser_keys(view);

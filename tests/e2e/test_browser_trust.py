@@ -1,0 +1,148 @@
+#!/usr/bin/python3
+"""Whose page the panel shows: a framed page of another origin cannot take
+the panel's top page over without a user gesture (refused, the dashboard
+kept, one warning line), while the dashboard's own script and a click inside
+the framed page still move it. Run in a session started with
+--dashboard-port 3001: 127.0.0.1:3001 is another origin of the dashboard's
+site, localhost:3001 another site."""
+
+import json
+from urllib.parse import quote
+
+import harness
+import xwin
+from harness import Dashboard, Program
+
+HOME = "http://127.0.0.1:3000/dashboard"
+PAGE = "/dashboard?autoplay=0&listen=none&client="
+SAME_SITE = "http://127.0.0.1:3001"
+OTHER_SITE = "http://localhost:3001"
+WARNING = "ixel-desktop: warning: refused to let "
+
+
+def log_lines(prog):
+    prog.log.flush()
+    with open(prog.log.name, errors="replace") as f:
+        return f.read().splitlines()
+
+
+def warnings(prog):
+    return [line for line in log_lines(prog) if line.startswith(WARNING)]
+
+
+def hidden_widget(origin, client, target):
+    """A framed page that asks for no referrer and moves the top page once loaded."""
+    return f"{origin}/files/hidden-widget.html?client={client}&to={quote(target)}"
+
+
+def embed(dash, client, url, since):
+    """Puts a framed page over the whole dashboard and waits for it."""
+    dash.eval(f"""(() => {{ document.getElementById("widget")?.remove();
+        const f = document.createElement("iframe"); f.id = "widget"; f.src = {json.dumps(url)};
+        f.style.cssText = "position:fixed;left:0;top:0;width:100%;height:100%;border:0;background:#fff";
+        document.body.appendChild(f); return true; }})()""")
+    return dash.wait_report("loaded", client=client, since=since, timeout=30) is not None
+
+
+def dashboard_kept(dash):
+    return (dash.eval("location.href", timeout=10).get("value") or "").startswith(HOME)
+
+
+# A framed page sets top.location without a gesture: (its origin, where it
+# sends the panel, whether its page asks for no referrer, who refuses). The engine
+# itself refuses a frame of another site that sends the panel to a third
+# site; what it lets through (a target on the dashboard's site) the program
+# refuses.
+TAKE_OVERS = [
+    (SAME_SITE, SAME_SITE + PAGE + "taken-1", False, "program"),
+    (OTHER_SITE, HOME + "?autoplay=0&listen=none&client=taken-2", False, "program"),
+    (SAME_SITE, SAME_SITE + PAGE + "taken-3", True, "program"),
+    (OTHER_SITE, OTHER_SITE + PAGE + "taken-4", False, "engine"),
+]
+
+
+def check_take_overs(t, dash, prog):
+    for n, (origin, target, hidden, refuser) in enumerate(TAKE_OVERS, 1):
+        row = f"take-over {n} ({origin} -> {target.split('client=')[1]})"
+        widget = f"widget-{n}"
+        since = dash.mark()
+        before = len(warnings(prog))
+        url = hidden_widget(origin, widget, target) if hidden else origin + PAGE + widget
+        if not t.check(f"{row}: the framed page loads", embed(dash, widget, url, since)):
+            continue
+        if hidden:
+            result = {"ok": True}  # it moves the top page by itself
+        else:
+            result = dash.eval(f"top.location = {json.dumps(target)}; true", client=widget)
+        if refuser == "engine":
+            t.check(f"{row}: the engine throws at the frame", "SecurityError" in str(result.get("error")), result)
+        else:
+            t.check(f"{row}: the frame's script runs", result.get("ok"), result)
+            said = xwin.wait_for(lambda: warnings(prog)[before:], timeout=15)
+            t.check(f"{row}: one warning line says it was refused", said is not None and len(said) == 1, said)
+            if said:
+                # The engine names the frame even when its page asks for no referrer.
+                t.check(f"{row}: the warning names the frame and the target",
+                        f"a frame of {origin} " in said[0] and target in said[0], said[0])
+        t.check(f"{row}: the dashboard is kept", dashboard_kept(dash))
+        t.check(f"{row}: the target page never ran",
+                not dash.reports(since=since, client=target.split("client=")[1]))
+        dash.eval('document.getElementById("widget").remove(); true')
+
+
+def show_panel(dash, prog):
+    dash.act("call", operation="window.show", args={"label": "panel"})
+    return xwin.wait_for(lambda: (lambda w: w if w and xwin.is_viewable(w) else None)(
+        xwin.program_windows(prog.pid).get("panel")), timeout=10)
+
+
+def go_home(t, dash, client):
+    since = dash.mark()
+    dash.act("navigate", client=client, url=HOME)
+    return t.check("the panel goes back to the dashboard",
+                   dash.wait_report("loaded", since=since, timeout=30) is not None)
+
+
+def check_dashboard_moves(t, dash):
+    since = dash.mark()
+    dash.act("navigate", url=SAME_SITE + PAGE + "away")
+    t.check("the dashboard's own script moves the panel to another origin",
+            dash.wait_report("loaded", client="away", since=since, timeout=30) is not None)
+    go_home(t, dash, "away")
+
+
+def check_click_in_frame(t, dash, panel):
+    since = dash.mark()
+    if not t.check("the framed page for the click loads", embed(dash, "clickable", OTHER_SITE + PAGE + "clickable",
+                                                                 since)):
+        return
+    target = OTHER_SITE + PAGE + "clicked"
+    dash.eval(f"""document.addEventListener("click", () => {{ top.location = {json.dumps(target)}; }});
+                 report("armed"); true""", client="clickable")
+    g = xwin.geometry(panel)
+    xwin.move_pointer(g.x + 10, g.y + 10)
+    xwin.click(g.x + g.width // 2, g.y + g.height // 2)
+    t.check("a click inside the framed page moves the panel",
+            dash.wait_report("loaded", client="clicked", since=since, timeout=30) is not None)
+    go_home(t, dash, "clicked")
+
+
+def test(t):
+    harness.require_test_dashboard()
+    dash = Dashboard()
+    since = dash.mark()
+    prog = Program().start()
+    if not t.check("the dashboard loads in the panel", dash.wait_report("loaded", since=since, timeout=40)):
+        return
+    panel = show_panel(dash, prog)
+    if not t.check("the panel is shown", panel is not None):
+        return
+    check_take_overs(t, dash, prog)
+    check_dashboard_moves(t, dash)
+    check_click_in_frame(t, dash, panel)
+    t.equal("no other navigation was refused", len(warnings(prog)), 3)
+    prog.stop()
+
+
+if __name__ == "__main__":
+    harness.run(test)
