@@ -45,6 +45,9 @@ constexpr std::array kKeyBindings{
     KeyBinding{"kp_0", true, std::nullopt, BrowserKeyAction::zoom_reset},
 };
 
+// What marks a page fetched over plain http.
+constexpr std::string_view kNotSecureMark = "Not secure: ";
+
 }  // namespace
 
 std::optional<BrowserPolicy> make_browser_policy(std::string_view dashboard_url) {
@@ -93,6 +96,22 @@ BrowserAnswer answer_top_navigation(const BrowserPolicy& policy, const TopNaviga
     }
     const auto current = parse_url(navigation.current_url);
     return current && origin_of(*current) == origin_of(*source) ? BrowserAnswer::grant : BrowserAnswer::refuse;
+}
+
+std::string origin_label(std::string_view url) {
+    const auto parsed = parse_url(url);
+    if (!parsed) {
+        const auto colon = url.find(':');
+        return std::string(colon == std::string_view::npos ? std::string_view{} : url.substr(0, colon + 1));
+    }
+    std::string host = parsed->host;
+    if (parsed->port) host += ":" + std::to_string(*parsed->port);
+    return parsed->scheme == "http" ? std::string(kNotSecureMark) + host : host;
+}
+
+std::string window_title(std::string_view title, std::string_view host) {
+    if (title.empty() || host.empty()) return std::string(title.empty() ? host : title);
+    return std::string(title) + " \u2014 " + std::string(host);
 }
 
 std::vector<std::string> notification_origins(const BrowserPolicy& policy) {

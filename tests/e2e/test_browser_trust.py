@@ -2,7 +2,9 @@
 """Whose page the panel shows: a framed page of another origin cannot take
 the panel's top page over without a user gesture (refused, the dashboard
 kept, one warning line), while the dashboard's own script and a click inside
-the framed page still move it. Run in a session started with
+the framed page still move it; off the dashboard a strip above the page
+names the page's host (the panel's title too) and "Back to Ixel" returns to
+the dashboard. Run in a session started with
 --dashboard-port 3001: 127.0.0.1:3001 is another origin of the dashboard's
 site, localhost:3001 another site."""
 
@@ -18,6 +20,7 @@ PAGE = "/dashboard?autoplay=0&listen=none&client="
 SAME_SITE = "http://127.0.0.1:3001"
 OTHER_SITE = "http://localhost:3001"
 WARNING = "ixel-desktop: warning: refused to let "
+TITLE = "Ixel"
 
 
 def log_lines(prog):
@@ -61,7 +64,7 @@ TAKE_OVERS = [
 ]
 
 
-def check_take_overs(t, dash, prog):
+def check_take_overs(t, dash, prog, panel):
     for n, (origin, target, hidden, refuser) in enumerate(TAKE_OVERS, 1):
         row = f"take-over {n} ({origin} -> {target.split('client=')[1]})"
         widget = f"widget-{n}"
@@ -85,6 +88,7 @@ def check_take_overs(t, dash, prog):
                 t.check(f"{row}: the warning names the frame and the target",
                         f"a frame of {origin} " in said[0] and target in said[0], said[0])
         t.check(f"{row}: the dashboard is kept", dashboard_kept(dash))
+        t.equal(f"{row}: no strip, the panel's title alone", xwin.title(panel), TITLE)
         t.check(f"{row}: the target page never ran",
                 not dash.reports(since=since, client=target.split("client=")[1]))
         dash.eval('document.getElementById("widget").remove(); true')
@@ -96,22 +100,39 @@ def show_panel(dash, prog):
         xwin.program_windows(prog.pid).get("panel")), timeout=10)
 
 
-def go_home(t, dash, client):
+def inner_height(dash, client):
+    return dash.eval("window.innerHeight", client=client).get("value") or 0
+
+
+def check_strip(t, dash, panel, client, label, full_height):
+    """The strip names the page's host above it; its "Back to Ixel" button
+    (at the strip's far end) loads the dashboard again."""
+    t.equal(f"{client}: the panel's title names the host", xwin.title(panel), f"{TITLE} \u2014 {label}")
+    strip = full_height - inner_height(dash, client)
+    t.check(f"{client}: a strip above the page takes room from it", 20 <= strip <= 80, strip)
+    g = xwin.geometry(panel)
+    xwin.screenshot(harness.artifact(f"strip-{client}.png"), (g.x, g.y, g.width, max(strip, 1) + 40))
     since = dash.mark()
-    dash.act("navigate", client=client, url=HOME)
-    return t.check("the panel goes back to the dashboard",
-                   dash.wait_report("loaded", since=since, timeout=30) is not None)
+    xwin.move_pointer(g.x + 10, g.y + g.height - 10)
+    xwin.click(g.x + g.width - 40, g.y + max(strip, 2) // 2)
+    back = dash.wait_report("loaded", since=since, timeout=30)
+    t.check(f"{client}: \"Back to Ixel\" loads the dashboard", back is not None and back.get("url") == HOME, back)
+    t.check(f"{client}: on the dashboard the strip is gone",
+            xwin.wait_for(lambda: xwin.title(panel) == TITLE, timeout=10) is not None
+            and inner_height(dash, "dashboard") == full_height)
 
 
-def check_dashboard_moves(t, dash):
+def check_dashboard_moves(t, dash, panel):
+    full_height = inner_height(dash, "dashboard")
     since = dash.mark()
     dash.act("navigate", url=SAME_SITE + PAGE + "away")
-    t.check("the dashboard's own script moves the panel to another origin",
-            dash.wait_report("loaded", client="away", since=since, timeout=30) is not None)
-    go_home(t, dash, "away")
+    if t.check("the dashboard's own script moves the panel to another origin",
+               dash.wait_report("loaded", client="away", since=since, timeout=30) is not None):
+        check_strip(t, dash, panel, "away", "Not secure: 127.0.0.1:3001", full_height)
 
 
 def check_click_in_frame(t, dash, panel):
+    full_height = inner_height(dash, "dashboard")
     since = dash.mark()
     if not t.check("the framed page for the click loads", embed(dash, "clickable", OTHER_SITE + PAGE + "clickable",
                                                                  since)):
@@ -122,9 +143,9 @@ def check_click_in_frame(t, dash, panel):
     g = xwin.geometry(panel)
     xwin.move_pointer(g.x + 10, g.y + 10)
     xwin.click(g.x + g.width // 2, g.y + g.height // 2)
-    t.check("a click inside the framed page moves the panel",
-            dash.wait_report("loaded", client="clicked", since=since, timeout=30) is not None)
-    go_home(t, dash, "clicked")
+    if t.check("a click inside the framed page moves the panel",
+               dash.wait_report("loaded", client="clicked", since=since, timeout=30) is not None):
+        check_strip(t, dash, panel, "clicked", "Not secure: localhost:3001", full_height)
 
 
 def test(t):
@@ -137,8 +158,8 @@ def test(t):
     panel = show_panel(dash, prog)
     if not t.check("the panel is shown", panel is not None):
         return
-    check_take_overs(t, dash, prog)
-    check_dashboard_moves(t, dash)
+    check_take_overs(t, dash, prog, panel)
+    check_dashboard_moves(t, dash, panel)
     check_click_in_frame(t, dash, panel)
     t.equal("no other navigation was refused", len(warnings(prog)), 3)
     prog.stop()

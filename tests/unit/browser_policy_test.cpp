@@ -139,6 +139,25 @@ TEST(BrowserPolicy, AFrameOfAnotherOriginCannotMoveTheTopPageWithoutAGesture) {
     }
 }
 
+TEST(BrowserPolicy, OriginLabelNamesTheHostMarksPlainHttpAndStandsBesideTheTitle) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"https://sign-in.example/oauth?state=1#x", "sign-in.example"},
+        {"https://Sign-In.Example:443/", "sign-in.example"},
+        {"https://sign-in.example:8443/", "sign-in.example:8443"},
+        {"https://user:pw@sign-in.example/", "sign-in.example"},
+        {"http://127.0.0.1:3001/dashboard", "Not secure: 127.0.0.1:3001"},
+        {"http://example.com/", "Not secure: example.com"},
+        {"about:blank", "about:"},
+        {"data:text/html,<p>x</p>", "data:"},
+        {"", ""},
+    };
+    for (const auto& [url, label] : cases) EXPECT_EQ(origin_label(url), label) << url;
+
+    EXPECT_EQ(window_title("Sign in", "Not secure: id.example"), "Sign in \u2014 Not secure: id.example");
+    EXPECT_EQ(window_title("", "id.example"), "id.example");
+    EXPECT_EQ(window_title("Ixel", ""), "Ixel");
+}
+
 TEST(BrowserPolicy, NotificationsArePermittedAtStartToTheDashboardOrigins) {
     EXPECT_EQ(notification_origins(policy()),
               (std::vector<std::string>{"http://127.0.0.1:3000", "http://localhost:3000", "https://ixel.example"}));

@@ -118,6 +118,15 @@ struct TopNavigation {
 // the dashboard, and goes elsewhere, where the page's host is shown.
 BrowserAnswer answer_top_navigation(const BrowserPolicy& policy, const TopNavigation& navigation);
 
+// The text that names a page's origin to the user: its host (with the port
+// when not the scheme's default), marked as not secure for http; the URL's
+// scheme for pages that have no host ("about:", "data:"...).
+std::string origin_label(std::string_view url);
+
+// A window's title with the host of its page beside it ("title — host"),
+// either alone when the other is empty.
+std::string window_title(std::string_view title, std::string_view host);
+
 // The origins given notification permission before any page runs, so that
 // Notification.permission reads as a request would be answered.
 std::vector<std::string> notification_origins(const BrowserPolicy& policy);

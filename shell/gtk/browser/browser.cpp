@@ -1,7 +1,8 @@
 // The browser role: every watched view answers permissions and pop-ups by
-// the rule; the panel's view also keeps running while hidden, recovers from
-// failed loads, acts on the browser keys and shows the dashboard's
-// notifications on the desktop.
+// the rule; the panel's view also keeps its top page as the rule allows,
+// shows the host of a page off the dashboard, keeps running while hidden,
+// recovers from failed loads, acts on the browser keys and shows the
+// dashboard's notifications on the desktop.
 #include "browser/browser.hpp"
 
 #include <utility>
@@ -11,6 +12,7 @@
 #include "browser/downloads.hpp"
 #include "browser/engine_features.hpp"
 #include "browser/navigation_facts.hpp"
+#include "browser/origin_strip.hpp"
 #include "browser/page_asker.hpp"
 #include "browser/permissions.hpp"
 #include "browser/popups.hpp"
@@ -36,6 +38,7 @@ struct Browser::Impl {
             // First: the facts of a failed load are settled before recovery loads again.
             keep_navigation_facts(view);
             guard_top_navigation(view, setup.policy);
+            show_origin_off_dashboard(view, {&setup.policy, setup.dashboard_url, "Back to " + setup.product_name});
             keep_running_when_hidden(view);
             recover_failed_loads(view, setup.product_name);
             act_on_browser_keys(view);
