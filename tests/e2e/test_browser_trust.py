@@ -4,7 +4,8 @@ the panel's top page over without a user gesture (refused, the dashboard
 kept, one warning line), while the dashboard's own script and a click inside
 the framed page still move it; off the dashboard a strip above the page
 names the page's host (the panel's title too) and "Back to Ixel" returns to
-the dashboard. Run in a session started with
+the dashboard; a pop-up's title bar names the host of each page it passes
+through. Run in a session started with
 --dashboard-port 3001: 127.0.0.1:3001 is another origin of the dashboard's
 site, localhost:3001 another site."""
 
@@ -148,6 +149,37 @@ def check_click_in_frame(t, dash, panel):
         check_strip(t, dash, panel, "clicked", "Not secure: localhost:3001", full_height)
 
 
+def check_popup_hosts(t, dash, prog, panel):
+    since = dash.mark()
+    first = HOME + "?autoplay=0&listen=none&client=popup-1"
+    dash.eval(f"""document.addEventListener("click", () => {{
+                   window.open({json.dumps(first)}, "signin", "width=480,height=560"); }}, {{ once: true }}); true""")
+    g = xwin.geometry(panel)
+    xwin.move_pointer(g.x + 10, g.y + 10)
+    xwin.click(g.x + g.width // 2, g.y + g.height // 2)
+    popup = xwin.wait_for_role("popup", timeout=15, pid_=prog.pid)
+    if not t.check("a click opens the pop-up", popup is not None and xwin.wait_viewable(popup)):
+        return
+    # (the page that moves it, where to, the page that arrives, the host its title bar names)
+    steps = [
+        (None, first, "popup-1", "Not secure: 127.0.0.1:3000"),
+        ("popup-1", OTHER_SITE + PAGE + "popup-2", "popup-2", "Not secure: localhost:3001"),
+        ("popup-2", OTHER_SITE + "/redirect?to=" + quote(SAME_SITE + PAGE + "popup-3"), "popup-3",
+         "Not secure: 127.0.0.1:3001"),
+    ]
+    for mover, url, arrives, host in steps:
+        if mover:
+            dash.act("navigate", client=mover, url=url)
+        if not t.check(f"the pop-up arrives as {arrives}",
+                       dash.wait_report("loaded", client=arrives, since=since, timeout=30) is not None):
+            return
+        expected = f"Test dashboard \u2014 {host}"
+        shown = xwin.wait_for(lambda: xwin.title(popup) == expected, timeout=10)
+        t.check(f"{arrives}: its title bar names the host", shown is not None, xwin.title(popup))
+    dash.eval("setTimeout(() => window.close(), 0); true", client="popup-3")
+    xwin.wait_for(lambda: xwin.geometry(popup) is None, timeout=10)
+
+
 def test(t):
     harness.require_test_dashboard()
     dash = Dashboard()
@@ -161,6 +193,7 @@ def test(t):
     check_take_overs(t, dash, prog, panel)
     check_dashboard_moves(t, dash, panel)
     check_click_in_frame(t, dash, panel)
+    check_popup_hosts(t, dash, prog, panel)
     t.equal("no other navigation was refused", len(warnings(prog)), 3)
     prog.stop()
 
