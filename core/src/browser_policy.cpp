@@ -3,6 +3,7 @@
 #include "ixel/browser_policy.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <variant>
 
 #include "ixel/url.hpp"
@@ -96,6 +97,22 @@ BrowserAnswer answer_top_navigation(const BrowserPolicy& policy, const TopNaviga
     }
     const auto current = parse_url(navigation.current_url);
     return current && origin_of(*current) == origin_of(*source) ? BrowserAnswer::grant : BrowserAnswer::refuse;
+}
+
+std::string download_source(const DownloadStart& download) {
+    constexpr std::string_view kBlob = "blob:";
+    const bool blob = download.url.size() >= kBlob.size() &&
+                      std::ranges::equal(download.url.substr(0, kBlob.size()), kBlob,
+                                         [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    const auto source = parse_url(blob ? download.url.substr(kBlob.size()) : download.referrer);
+    return source ? origin_of(*source) : std::string();
+}
+
+BrowserAnswer answer_download(const BrowserPolicy& policy, const DownloadStart& download) {
+    if (download.user_gesture) return BrowserAnswer::grant;
+    const std::string source = download_source(download);
+    return !source.empty() && is_dashboard(policy, Asker{kPanel, source}) ? BrowserAnswer::grant
+                                                                           : BrowserAnswer::refuse;
 }
 
 std::string origin_label(std::string_view url) {

@@ -5,11 +5,13 @@ kept, one warning line), while the dashboard's own script and a click inside
 the framed page still move it; off the dashboard a strip above the page
 names the page's host (the panel's title too) and "Back to Ixel" returns to
 the dashboard; a pop-up's title bar names the host of each page it passes
-through. Run in a session started with
+through; a framed page of another origin cannot download without a gesture.
+Run in a session started with
 --dashboard-port 3001: 127.0.0.1:3001 is another origin of the dashboard's
 site, localhost:3001 another site."""
 
 import json
+import os
 from urllib.parse import quote
 
 import harness
@@ -20,7 +22,7 @@ HOME = "http://127.0.0.1:3000/dashboard"
 PAGE = "/dashboard?autoplay=0&listen=none&client="
 SAME_SITE = "http://127.0.0.1:3001"
 OTHER_SITE = "http://localhost:3001"
-WARNING = "ixel-desktop: warning: refused to let "
+WARNING = "ixel-desktop: warning: "
 TITLE = "Ixel"
 
 
@@ -30,8 +32,8 @@ def log_lines(prog):
         return f.read().splitlines()
 
 
-def warnings(prog):
-    return [line for line in log_lines(prog) if line.startswith(WARNING)]
+def warnings(prog, kind="refused to let "):
+    return [line for line in log_lines(prog) if line.startswith(WARNING + kind)]
 
 
 def hidden_widget(origin, client, target):
@@ -180,6 +182,52 @@ def check_popup_hosts(t, dash, prog, panel):
     xwin.wait_for(lambda: xwin.geometry(popup) is None, timeout=10)
 
 
+def download_script(name, blob):
+    href = 'URL.createObjectURL(new Blob(["payload"], { type: "text/plain" }))' if blob else \
+        '"/files/hidden-widget.html"'
+    return f"""(() => {{ const a = document.createElement("a"); a.href = {href}; a.download = "{name}";
+                        document.body.appendChild(a); a.click(); a.remove(); return true; }})()"""
+
+
+# (the page that downloads, a blob or a file of its server, by a click, saved)
+DOWNLOADS = [
+    ("widget", False, False, False),
+    ("widget", True, False, False),
+    ("widget", False, True, True),
+    ("dashboard", True, False, True),
+]
+
+
+def check_downloads(t, dash, prog, panel):
+    folder = os.path.join(os.environ["HOME"], "Fetched")
+    with open(os.path.join(os.environ["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as f:
+        f.write('XDG_DOWNLOAD_DIR="$HOME/Fetched"\n')
+    since = dash.mark()
+    if not t.check("the framed page for downloads loads", embed(dash, "widget", OTHER_SITE + PAGE + "widget", since)):
+        return
+    for n, (page, blob, click, saved) in enumerate(DOWNLOADS, 1):
+        name = f"payload-{n}.txt"
+        row = f"download {n} ({page}, {'blob' if blob else 'file'}, {'click' if click else 'script'})"
+        before = len(warnings(prog, "refused a download"))
+        if click:
+            dash.eval(f"""document.addEventListener("click", () => {download_script(name, blob)},
+                                                    {{ once: true }}); true""", client=page)
+            g = xwin.geometry(panel)
+            xwin.move_pointer(g.x + 10, g.y + 10)
+            xwin.click(g.x + g.width // 2, g.y + g.height // 2)
+        else:
+            dash.eval(download_script(name, blob), client=page)
+        path = os.path.join(folder, name)
+        if saved:
+            t.check(f"{row}: saved", xwin.wait_for(lambda: os.path.exists(path), timeout=15) is not None)
+            continue
+        said = xwin.wait_for(lambda: warnings(prog, "refused a download")[before:], timeout=15)
+        t.check(f"{row}: one warning line names the frame", said is not None and len(said) == 1 and
+                f"a frame of {OTHER_SITE} " in said[0] + " ", said)
+        t.check(f"{row}: nothing saved", not os.path.exists(path), sorted(os.listdir(folder))
+                if os.path.isdir(folder) else "no folder")
+
+
 def test(t):
     harness.require_test_dashboard()
     dash = Dashboard()
@@ -194,7 +242,9 @@ def test(t):
     check_dashboard_moves(t, dash, panel)
     check_click_in_frame(t, dash, panel)
     check_popup_hosts(t, dash, prog, panel)
+    check_downloads(t, dash, prog, panel)
     t.equal("no other navigation was refused", len(warnings(prog)), 3)
+    t.equal("no other download was refused", len(warnings(prog, "refused a download")), 2)
     prog.stop()
 
 

@@ -158,6 +158,35 @@ TEST(BrowserPolicy, OriginLabelNamesTheHostMarksPlainHttpAndStandsBesideTheTitle
     EXPECT_EQ(window_title("Ixel", ""), "Ixel");
 }
 
+TEST(BrowserPolicy, DownloadsWithoutAGestureOnlyFromTheDashboardsFrames) {
+    struct Case {
+        std::string_view url, referrer;
+        bool gesture;
+        std::string_view source;
+        BrowserAnswer expected;
+    };
+    const Case cases[] = {
+        {"https://files.example/a.pdf", "https://ixel.example/dashboard", false, "https://ixel.example", kGrant},
+        {"blob:https://ixel.example/2f0c-11", "", false, "https://ixel.example", kGrant},  // made by the dashboard
+        {"BLOB:https://ixel.example/2f0c-11", "", false, "https://ixel.example", kGrant},
+        {"http://127.0.0.1:3000/notes.txt", "http://127.0.0.1:3000/", false, "http://127.0.0.1:3000", kGrant},
+        {"https://widget.example/payload.txt", "https://widget.example/frame.html", false, "https://widget.example",
+         kRefuse},
+        {"blob:https://widget.example/77aa", "", false, "https://widget.example", kRefuse},
+        {"blob:https://widget.example/77aa", "https://ixel.example/", false, "https://widget.example", kRefuse},
+        {"data:text/plain,payload", "", false, "", kRefuse},  // names no frame
+        {"https://ixel.example:8443/x", "https://ixel.example:8443/", false, "https://ixel.example:8443", kRefuse},
+        {"https://widget.example/payload.txt", "https://widget.example/frame.html", true, "https://widget.example",
+         kGrant},  // a click in the frame
+        {"data:text/plain,payload", "", true, "", kGrant},
+    };
+    for (const auto& c : cases) {
+        const DownloadStart download{.url = c.url, .referrer = c.referrer, .user_gesture = c.gesture};
+        EXPECT_EQ(download_source(download), c.source) << c.url << " <- " << c.referrer;
+        EXPECT_EQ(answer_download(policy(), download), c.expected) << c.url << " <- " << c.referrer;
+    }
+}
+
 TEST(BrowserPolicy, NotificationsArePermittedAtStartToTheDashboardOrigins) {
     EXPECT_EQ(notification_origins(policy()),
               (std::vector<std::string>{"http://127.0.0.1:3000", "http://localhost:3000", "https://ixel.example"}));

@@ -118,6 +118,25 @@ struct TopNavigation {
 // the dashboard, and goes elsewhere, where the page's host is shown.
 BrowserAnswer answer_top_navigation(const BrowserPolicy& policy, const TopNavigation& navigation);
 
+// How a download came about. The engine names neither the frame that
+// started it nor a gesture: the request's Referer names the frame, and a
+// blob: URL the origin that made it; the gesture is the one of the
+// navigation request that turned into the download.
+struct DownloadStart {
+    std::string_view url;
+    std::string_view referrer;  // empty when the request carries none
+    bool user_gesture = false;
+};
+
+// The frame that started a download, as far as the request names it: the
+// origin inside a blob: URL, else the Referer; empty when neither names one.
+std::string download_source(const DownloadStart& download);
+
+// Whether a download may go: one made during a user gesture, or one that a
+// frame on the dashboard's origins started. Without a gesture a frame of
+// another origin, or one that names none (a data: URL), is refused.
+BrowserAnswer answer_download(const BrowserPolicy& policy, const DownloadStart& download);
+
 // The text that names a page's origin to the user: its host (with the port
 // when not the scheme's default), marked as not secure for http; the URL's
 // scheme for pages that have no host ("about:", "data:"...).

@@ -50,11 +50,13 @@ struct Browser::Impl {
     DesktopNotifications desktop;
     PopupOpener popups;
     WebNotifications notifications;
+    DownloadKeeper downloads;
 };
 
 Browser::Browser(BrowserSetup setup, WebKitWebContext* context) : impl_(std::make_unique<Impl>(std::move(setup))) {
     permit_notifications_at_start(context, impl_->setup.policy);
-    put_downloads_away(context, impl_->desktop);
+    impl_->downloads = DownloadKeeper{&impl_->setup.policy, &impl_->desktop};
+    put_downloads_away(context, impl_->downloads);
 }
 
 Browser::~Browser() = default;
