@@ -101,9 +101,9 @@ BrowserAnswer answer_top_navigation(const BrowserPolicy& policy, const TopNaviga
 
 std::string download_source(const DownloadStart& download) {
     constexpr std::string_view kBlob = "blob:";
+    const auto lower_equal = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
     const bool blob = download.url.size() >= kBlob.size() &&
-                      std::ranges::equal(download.url.substr(0, kBlob.size()), kBlob,
-                                         [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      std::ranges::equal(download.url.substr(0, kBlob.size()), kBlob, lower_equal);
     const auto source = parse_url(blob ? download.url.substr(kBlob.size()) : download.referrer);
     return source ? origin_of(*source) : std::string();
 }

@@ -110,8 +110,11 @@ def inner_height(dash, client):
 def check_strip(t, dash, panel, client, label, full_height):
     """The strip names the page's host above it; its "Back to Ixel" button
     (at the strip's far end) loads the dashboard again."""
-    t.equal(f"{client}: the panel's title names the host", xwin.title(panel), f"{TITLE} \u2014 {label}")
-    strip = full_height - inner_height(dash, client)
+    expected = f"{TITLE} \u2014 {label}"
+    shown = xwin.wait_for(lambda: xwin.title(panel) == expected, timeout=10)
+    t.check(f"{client}: the panel's title names the host", shown is not None, xwin.title(panel))
+    strip = xwin.wait_for(lambda: (lambda h: full_height - h if 0 < h < full_height else None)(
+        inner_height(dash, client)), timeout=10) or 0
     t.check(f"{client}: a strip above the page takes room from it", 20 <= strip <= 80, strip)
     g = xwin.geometry(panel)
     xwin.screenshot(harness.artifact(f"strip-{client}.png"), (g.x, g.y, g.width, max(strip, 1) + 40))

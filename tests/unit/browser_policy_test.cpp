@@ -109,7 +109,7 @@ TEST(BrowserPolicy, AFrameOfAnotherOriginCannotMoveTheTopPageWithoutAGesture) {
     };
     const Case cases[] = {
         {kDash, "https://ixel.example/dashboard?x", false, false, false, kGrant},     // the dashboard's own script
-        {kDash, "https://ixel.example/", false, false, false, kGrant},                // its origin only, as sent cross-origin
+        {kDash, "https://ixel.example/", false, false, false, kGrant},                // only its origin, as sent
         {kDash, "https://widget.example/frame.html", false, false, false, kRefuse},   // a framed page takes over
         {kDash, "https://widget.example/", false, false, false, kRefuse},
         {kDash, "https://ixel.example:8443/", false, false, false, kRefuse},           // same host, another port
@@ -121,7 +121,7 @@ TEST(BrowserPolicy, AFrameOfAnotherOriginCannotMoveTheTopPageWithoutAGesture) {
         {kDash, "", false, false, true, kGrant},                                       // the program's own load
         {kDash, "https://widget.example/", false, false, true, kGrant},
         {"", "", false, false, false, kGrant},                                         // nothing shown yet
-        {kAway, "https://elsewhere.example/", false, false, false, kGrant},           // a page off the dashboard moves on
+        {kAway, "https://elsewhere.example/", false, false, false, kGrant},           // a page elsewhere moves on
         {kAway, "https://widget.example/", false, false, false, kRefuse},             // ... but not its frames
         {kAway, "", false, false, false, kGrant},                                      // its host is shown there
         {kDash, "", false, true, false, kGrant},                                       // reloaded, or back and forth

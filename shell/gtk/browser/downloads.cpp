@@ -107,7 +107,8 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
 }  // namespace
 
 void put_downloads_away(WebKitWebContext* context, const DownloadKeeper& keeper) {
-    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), const_cast<DownloadKeeper*>(&keeper));
+    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started),
+                     const_cast<DownloadKeeper*>(&keeper));
 }
 
 }  // namespace ixel::gtk

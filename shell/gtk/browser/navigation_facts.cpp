@@ -32,8 +32,9 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+    const bool revisit = kind == WEBKIT_NAVIGATION_TYPE_RELOAD || kind == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
     RequestFacts request{.user_gesture = webkit_navigation_action_is_user_gesture(action) != FALSE,
-                         .revisit = kind == WEBKIT_NAVIGATION_TYPE_RELOAD || kind == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD};
+                         .revisit = revisit};
     if (webkit_navigation_action_is_redirect(action) && !facts.requests.empty()) {
         request.user_gesture = request.user_gesture || facts.requests.back().facts.user_gesture;
     }

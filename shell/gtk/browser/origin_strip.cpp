@@ -32,7 +32,8 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
     if (event == WEBKIT_LOAD_COMMITTED) update(view, *static_cast<Strip*>(data));
 }
 
-void on_response(GtkInfoBar*, int, gpointer data) {
+void on_response(GtkInfoBar*, int response, gpointer data) {
+    if (response != GTK_RESPONSE_OK) return;  // the bar's own keys (Escape) do nothing
     auto* view = static_cast<WebKitWebView*>(data);
     const auto* strip = static_cast<Strip*>(g_object_get_data(G_OBJECT(view), kStripKey));
     load_by_program(view, strip->setup.dashboard_url.c_str());
@@ -46,7 +47,6 @@ GtkWidget* make_bar(WebKitWebView* view, Strip& strip) {
     strip.label = gtk_label_new("");
     gtk_label_set_ellipsize(GTK_LABEL(strip.label), PANGO_ELLIPSIZE_MIDDLE);
     gtk_label_set_xalign(GTK_LABEL(strip.label), 0.0F);
-    gtk_label_set_selectable(GTK_LABEL(strip.label), FALSE);
     gtk_widget_show(strip.label);
     gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(strip.bar))), strip.label);
     gtk_info_bar_add_button(GTK_INFO_BAR(strip.bar), strip.setup.back_label.c_str(), GTK_RESPONSE_OK);

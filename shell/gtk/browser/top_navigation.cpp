@@ -38,7 +38,8 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
     if (answer_top_navigation(*static_cast<const BrowserPolicy*>(data), navigation) == BrowserAnswer::grant) {
         return FALSE;
     }
-    std::fprintf(stderr, "ixel-desktop: warning: refused to let %s take the panel from %s to %s without a user gesture\n",
+    std::fprintf(stderr,
+                 "ixel-desktop: warning: refused to let %s take the panel from %s to %s without a user gesture\n",
                  source_of(referrer).c_str(), current.c_str(), uri ? uri : "");
     webkit_policy_decision_ignore(decision);
     return TRUE;
