@@ -6,9 +6,8 @@ the framed page still move it; off the dashboard a strip above the page
 names the page's host (the panel's title too) and "Back to Ixel" returns to
 the dashboard; a pop-up's title bar names the host of each page it passes
 through; a framed page of another origin cannot download without a gesture.
-Run in a session started with
---dashboard-port 3001: 127.0.0.1:3001 is another origin of the dashboard's
-site, localhost:3001 another site."""
+Run in a session started with --dashboard-port 3001: 127.0.0.1:3001 is
+another origin of the dashboard's site, localhost:3001 another site."""
 
 import json
 import os
@@ -36,9 +35,9 @@ def warnings(prog, kind="refused to let "):
     return [line for line in log_lines(prog) if line.startswith(WARNING + kind)]
 
 
-def hidden_widget(origin, client, target):
+def no_referrer_widget(origin, client, target):
     """A framed page that asks for no referrer and moves the top page once loaded."""
-    return f"{origin}/files/hidden-widget.html?client={client}&to={quote(target)}"
+    return f"{origin}/files/no-referrer-widget.html?client={client}&to={quote(target)}"
 
 
 def embed(dash, client, url, since):
@@ -51,14 +50,14 @@ def embed(dash, client, url, since):
 
 
 def dashboard_kept(dash):
-    return (dash.eval("location.href", timeout=10).get("value") or "").startswith(HOME)
+    return dash.eval("location.href", timeout=10).get("value") == HOME
 
 
 # A framed page sets top.location without a gesture: (its origin, where it
-# sends the panel, whether its page asks for no referrer, who refuses). The engine
-# itself refuses a frame of another site that sends the panel to a third
-# site; what it lets through (a target on the dashboard's site) the program
-# refuses.
+# sends the panel, whether its page asks for no referrer, who refuses). The
+# engine itself refuses a frame of another site that sends the panel to a
+# third site; what it lets through (a target on the dashboard's site) the
+# program refuses.
 TAKE_OVERS = [
     (SAME_SITE, SAME_SITE + PAGE + "taken-1", False, "program"),
     (OTHER_SITE, HOME + "?autoplay=0&listen=none&client=taken-2", False, "program"),
@@ -68,15 +67,15 @@ TAKE_OVERS = [
 
 
 def check_take_overs(t, dash, prog, panel):
-    for n, (origin, target, hidden, refuser) in enumerate(TAKE_OVERS, 1):
+    for n, (origin, target, no_referrer, refuser) in enumerate(TAKE_OVERS, 1):
         row = f"take-over {n} ({origin} -> {target.split('client=')[1]})"
         widget = f"widget-{n}"
         since = dash.mark()
         before = len(warnings(prog))
-        url = hidden_widget(origin, widget, target) if hidden else origin + PAGE + widget
+        url = no_referrer_widget(origin, widget, target) if no_referrer else origin + PAGE + widget
         if not t.check(f"{row}: the framed page loads", embed(dash, widget, url, since)):
             continue
-        if hidden:
+        if no_referrer:
             result = {"ok": True}  # it moves the top page by itself
         else:
             result = dash.eval(f"top.location = {json.dumps(target)}; true", client=widget)
@@ -187,7 +186,7 @@ def check_popup_hosts(t, dash, prog, panel):
 
 def download_script(name, blob):
     href = 'URL.createObjectURL(new Blob(["payload"], { type: "text/plain" }))' if blob else \
-        '"/files/hidden-widget.html"'
+        '"/files/no-referrer-widget.html"'
     return f"""(() => {{ const a = document.createElement("a"); a.href = {href}; a.download = "{name}";
                         document.body.appendChild(a); a.click(); a.remove(); return true; }})()"""
 
