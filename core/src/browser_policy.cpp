@@ -3,6 +3,7 @@
 #include "ixel/browser_policy.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <variant>
 
 #include "ixel/url.hpp"
@@ -44,6 +45,9 @@ constexpr std::array kKeyBindings{
     KeyBinding{"0", true, std::nullopt, BrowserKeyAction::zoom_reset},
     KeyBinding{"kp_0", true, std::nullopt, BrowserKeyAction::zoom_reset},
 };
+
+// What marks a page fetched over plain http.
+constexpr std::string_view kNotSecureMark = "Not secure: ";
 
 }  // namespace
 
@@ -88,6 +92,51 @@ std::vector<PageRequest> refused_to_every_page() {
 
 BrowserAnswer answer_popup(const BrowserPolicy& policy, const Asker& asker, bool user_gesture) {
     return user_gesture && is_dashboard(policy, asker) ? BrowserAnswer::grant : BrowserAnswer::refuse;
+}
+
+BrowserAnswer answer_top_navigation(const BrowserPolicy& policy, const TopNavigation& navigation) {
+    if (navigation.by_program || navigation.user_gesture || navigation.revisit || navigation.current_url.empty()) {
+        return BrowserAnswer::grant;
+    }
+    const auto source = parse_url(navigation.referrer);
+    if (!source) {
+        const bool on_dashboard = is_dashboard(policy, Asker{kPanel, navigation.current_url});
+        return on_dashboard ? BrowserAnswer::refuse : BrowserAnswer::grant;
+    }
+    const auto current = parse_url(navigation.current_url);
+    return current && origin_of(*current) == origin_of(*source) ? BrowserAnswer::grant : BrowserAnswer::refuse;
+}
+
+std::string download_source(const DownloadStart& download) {
+    constexpr std::string_view kBlob = "blob:";
+    const auto lower_equal = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
+    const bool blob = download.url.size() >= kBlob.size() &&
+                      std::ranges::equal(download.url.substr(0, kBlob.size()), kBlob, lower_equal);
+    const auto source = parse_url(blob ? download.url.substr(kBlob.size()) : download.referrer);
+    return source ? origin_of(*source) : std::string();
+}
+
+BrowserAnswer answer_download(const BrowserPolicy& policy, const DownloadStart& download) {
+    if (download.user_gesture) return BrowserAnswer::grant;
+    const std::string source = download_source(download);
+    return !source.empty() && is_dashboard(policy, Asker{kPanel, source}) ? BrowserAnswer::grant
+                                                                           : BrowserAnswer::refuse;
+}
+
+std::string origin_label(std::string_view url) {
+    const auto parsed = parse_url(url);
+    if (!parsed) {
+        const auto colon = url.find(':');
+        return std::string(colon == std::string_view::npos ? std::string_view{} : url.substr(0, colon + 1));
+    }
+    std::string host = parsed->host;
+    if (parsed->port) host += ":" + std::to_string(*parsed->port);
+    return parsed->scheme == "http" ? std::string(kNotSecureMark) + host : host;
+}
+
+std::string window_title(std::string_view title, std::string_view host) {
+    if (title.empty() || host.empty()) return std::string(title.empty() ? host : title);
+    return std::string(title) + " \u2014 " + std::string(host);
 }
 
 std::vector<std::string> notification_origins(const BrowserPolicy& policy) {

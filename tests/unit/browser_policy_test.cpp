@@ -113,6 +113,94 @@ TEST(BrowserPolicy, PopUpsOpenOnlyFromTheDashboardDuringAGesture) {
     }
 }
 
+TEST(BrowserPolicy, AFrameOfAnotherOriginCannotMoveTheTopPageWithoutAGesture) {
+    constexpr std::string_view kDash = "https://ixel.example/dashboard";
+    constexpr std::string_view kAway = "https://elsewhere.example/page";
+    struct Case {
+        std::string_view current, referrer;
+        bool gesture, revisit, program;
+        BrowserAnswer expected;
+    };
+    const Case cases[] = {
+        {kDash, "https://ixel.example/dashboard?x", false, false, false, kGrant},     // the dashboard's own script
+        {kDash, "https://ixel.example/", false, false, false, kGrant},                // only its origin, as sent
+        {kDash, "https://widget.example/frame.html", false, false, false, kRefuse},   // a framed page takes over
+        {kDash, "https://widget.example/", false, false, false, kRefuse},
+        {kDash, "https://ixel.example:8443/", false, false, false, kRefuse},           // same host, another port
+        {kDash, "http://ixel.example/", false, false, false, kRefuse},                 // same host, another scheme
+        {kDash, "https://widget.example/frame.html", true, false, false, kGrant},     // a click in the frame
+        {kDash, "", false, false, false, kRefuse},                                     // no source named
+        {kDash, "not a url", false, false, false, kRefuse},
+        {kDash, "", true, false, false, kGrant},
+        {kDash, "", false, false, true, kGrant},                                       // the program's own load
+        {kDash, "https://widget.example/", false, false, true, kGrant},
+        {"", "", false, false, false, kGrant},                                         // nothing shown yet
+        {kAway, "https://elsewhere.example/", false, false, false, kGrant},           // a page elsewhere moves on
+        {kAway, "https://widget.example/", false, false, false, kRefuse},             // ... but not its frames
+        {kAway, "", false, false, false, kGrant},                                      // its host is shown there
+        {kDash, "", false, true, false, kGrant},                                       // reloaded, or back and forth
+        {kDash, "https://widget.example/", false, true, false, kGrant},
+    };
+    for (const auto& c : cases) {
+        const TopNavigation navigation{.current_url = c.current,
+                                       .referrer = c.referrer,
+                                       .user_gesture = c.gesture,
+                                       .revisit = c.revisit,
+                                       .by_program = c.program};
+        EXPECT_EQ(answer_top_navigation(policy(), navigation), c.expected)
+            << c.current << " <- " << c.referrer << " gesture " << c.gesture << " revisit " << c.revisit
+            << " program " << c.program;
+    }
+}
+
+TEST(BrowserPolicy, OriginLabelNamesTheHostMarksPlainHttpAndStandsBesideTheTitle) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"https://sign-in.example/oauth?state=1#x", "sign-in.example"},
+        {"https://Sign-In.Example:443/", "sign-in.example"},
+        {"https://sign-in.example:8443/", "sign-in.example:8443"},
+        {"https://user:pw@sign-in.example/", "sign-in.example"},
+        {"http://127.0.0.1:3001/dashboard", "Not secure: 127.0.0.1:3001"},
+        {"http://example.com/", "Not secure: example.com"},
+        {"about:blank", "about:"},
+        {"data:text/html,<p>x</p>", "data:"},
+        {"", ""},
+    };
+    for (const auto& [url, label] : cases) EXPECT_EQ(origin_label(url), label) << url;
+
+    EXPECT_EQ(window_title("Sign in", "Not secure: id.example"), "Sign in \u2014 Not secure: id.example");
+    EXPECT_EQ(window_title("", "id.example"), "id.example");
+    EXPECT_EQ(window_title("Ixel", ""), "Ixel");
+}
+
+TEST(BrowserPolicy, DownloadsWithoutAGestureOnlyFromTheDashboardsFrames) {
+    struct Case {
+        std::string_view url, referrer;
+        bool gesture;
+        std::string_view source;
+        BrowserAnswer expected;
+    };
+    const Case cases[] = {
+        {"https://files.example/a.pdf", "https://ixel.example/dashboard", false, "https://ixel.example", kGrant},
+        {"blob:https://ixel.example/2f0c-11", "", false, "https://ixel.example", kGrant},  // made by the dashboard
+        {"BLOB:https://ixel.example/2f0c-11", "", false, "https://ixel.example", kGrant},
+        {"http://127.0.0.1:3000/notes.txt", "http://127.0.0.1:3000/", false, "http://127.0.0.1:3000", kGrant},
+        {"https://widget.example/payload.txt", "https://widget.example/frame.html", false, "https://widget.example",
+         kRefuse},
+        {"blob:https://widget.example/77aa", "", false, "https://widget.example", kRefuse},
+        {"blob:https://widget.example/77aa", "https://ixel.example/", false, "https://widget.example", kRefuse},
+        {"data:text/plain,payload", "", false, "", kRefuse},  // names no frame
+        {"https://ixel.example:8443/x", "https://ixel.example:8443/", false, "https://ixel.example:8443", kRefuse},
+        {"https://widget.example/payload.txt", "https://widget.example/frame.html", true, "https://widget.example",
+         kGrant},  // a click in the frame
+        {"data:text/plain,payload", "", true, "", kGrant},
+    };
+    for (const auto& c : cases) {
+        const DownloadStart download{.url = c.url, .referrer = c.referrer, .user_gesture = c.gesture};
+        EXPECT_EQ(download_source(download), c.source) << c.url << " <- " << c.referrer;
+        EXPECT_EQ(answer_download(policy(), download), c.expected) << c.url << " <- " << c.referrer;
+    }
+}
+
 TEST(BrowserPolicy, NotificationsArePermittedAtStartToTheDashboardOrigins) {
     EXPECT_EQ(notification_origins(policy()),
               (std::vector<std::string>{"http://127.0.0.1:3000", "http://localhost:3000", "https://ixel.example"}));

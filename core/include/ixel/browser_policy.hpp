@@ -100,6 +100,57 @@ std::vector<PageRequest> refused_to_every_page();
 // gesture (browsers block the others).
 BrowserAnswer answer_popup(const BrowserPolicy& policy, const Asker& asker, bool user_gesture);
 
+// --- the panel's top page --------------------------------------------------
+
+// How a navigation of the panel's top frame came about, as far as the engine
+// tells. The engine does not name the frame that started it, but the request
+// it shows the program carries that frame's URL or origin as its Referer,
+// even when the frame's page asks for no referrer.
+struct TopNavigation {
+    std::string_view current_url;    // the page the top frame shows now; empty before the first
+    std::string_view referrer;       // the request's Referer; empty when it carries none
+    bool user_gesture = false;       // a click or key press in the frame that started it
+    bool revisit = false;            // a reload or a step through the history
+    bool by_program = false;         // the program's own load (start-up, recovery, "Back to Ixel")
+};
+
+// Whether the top frame may go: the program's own loads, any navigation made
+// during a user gesture, a reload or a step through the history (pages it
+// showed already), and one started by a frame of the current top page's own
+// origin. A frame of another origin is refused, so that a framed page
+// cannot take the panel over. A navigation that names no source cannot be
+// told apart from one by a framed page: it is refused while the panel shows
+// the dashboard, and goes elsewhere, where the page's host is shown.
+BrowserAnswer answer_top_navigation(const BrowserPolicy& policy, const TopNavigation& navigation);
+
+// How a download came about. The engine names neither the frame that
+// started it nor a gesture: the request's Referer names the frame, and a
+// blob: URL the origin that made it; the gesture is the one of the
+// navigation request that turned into the download.
+struct DownloadStart {
+    std::string_view url;
+    std::string_view referrer;  // empty when the request carries none
+    bool user_gesture = false;
+};
+
+// The frame that started a download, as far as the request names it: the
+// origin inside a blob: URL, else the Referer; empty when neither names one.
+std::string download_source(const DownloadStart& download);
+
+// Whether a download may go: one made during a user gesture, or one that a
+// frame on the dashboard's origins started. Without a gesture a frame of
+// another origin, or one that names none (a data: URL), is refused.
+BrowserAnswer answer_download(const BrowserPolicy& policy, const DownloadStart& download);
+
+// The text that names a page's origin to the user: its host (with the port
+// when not the scheme's default), marked as not secure for http; the URL's
+// scheme for pages that have no host ("about:", "data:"...).
+std::string origin_label(std::string_view url);
+
+// A window's title with the host of its page beside it ("title — host"),
+// either alone when the other is empty.
+std::string window_title(std::string_view title, std::string_view host);
+
 // The origins given notification permission before any page runs, so that
 // Notification.permission reads as a request would be answered.
 std::vector<std::string> notification_origins(const BrowserPolicy& policy);

@@ -1,8 +1,9 @@
 // The browser role: every watched view answers permissions and pop-ups by
 // the rule (what the rule refuses to every page already in the page's own
-// script); the panel's view also keeps running while hidden, recovers from
-// failed loads, acts on the browser keys and shows the dashboard's
-// notifications on the desktop.
+// script); the panel's view also keeps its top page as the rule allows,
+// shows the host of a page off the dashboard, keeps running while hidden,
+// recovers from failed loads, acts on the browser keys and shows the
+// dashboard's notifications on the desktop.
 #include "browser/browser.hpp"
 
 #include <utility>
@@ -11,11 +12,14 @@
 #include "browser/desktop_notifications.hpp"
 #include "browser/downloads.hpp"
 #include "browser/engine_features.hpp"
+#include "browser/navigation_facts.hpp"
+#include "browser/origin_strip.hpp"
 #include "browser/page_asker.hpp"
 #include "browser/page_refusals.hpp"
 #include "browser/permissions.hpp"
 #include "browser/popups.hpp"
 #include "browser/recovery.hpp"
+#include "browser/top_navigation.hpp"
 #include "browser/web_notifications.hpp"
 #include "ixel/settings.hpp"
 
@@ -34,6 +38,10 @@ struct Browser::Impl {
         refuse_in_page(view);
         open_popups_from(view, popups);
         if (label == kPanel) {
+            // First: the facts of a failed load are settled before recovery loads again.
+            keep_navigation_facts(view);
+            guard_top_navigation(view, setup.policy);
+            show_origin_off_dashboard(view, {&setup.policy, setup.dashboard_url, "Back to " + setup.product_name});
             keep_running_when_hidden(view);
             recover_failed_loads(view, setup.product_name);
             act_on_browser_keys(view);
@@ -45,11 +53,13 @@ struct Browser::Impl {
     DesktopNotifications desktop;
     PopupOpener popups;
     WebNotifications notifications;
+    DownloadKeeper downloads;
 };
 
 Browser::Browser(BrowserSetup setup, WebKitWebContext* context) : impl_(std::make_unique<Impl>(std::move(setup))) {
     permit_notifications_at_start(context, impl_->setup.policy);
-    put_downloads_away(context, impl_->desktop);
+    impl_->downloads = DownloadKeeper{&impl_->setup.policy, &impl_->desktop};
+    put_downloads_away(context, impl_->downloads);
 }
 
 Browser::~Browser() = default;

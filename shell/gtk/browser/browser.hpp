@@ -1,6 +1,7 @@
 #pragma once
 // The panel as the assistant's browser: answers what pages ask of the engine
-// (permissions, pop-ups, notifications), recovers a dashboard that could not
+// (permissions, pop-ups, notifications), keeps the panel's top page as the
+// rule allows and shows whose page it is, recovers a dashboard that could not
 // be loaded, acts on the browser keys and puts downloads away. Every
 // decision comes from the core's rule (ixel/browser_policy.hpp); this role
 // only wires it to the engine.
@@ -20,6 +21,7 @@ struct BrowserSetup {
     std::string product_name;  // the sender of the desktop notifications
     std::string icon_name;     // their icon, from the icon theme
     std::function<void()> bring_up_panel;  // a notification's activation
+    std::string dashboard_url;             // what the panel goes back to from another page
 };
 
 class Browser {

@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <string>
 
+#include "browser/navigation_facts.hpp"
 #include "desktop/xdg_environment.hpp"
 #include "glib/gobject_ptr.hpp"
 #include "ixel/download_name.hpp"
 #include "ixel/paths.hpp"
+#include "ixel/warning.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -69,16 +71,44 @@ void on_failed(WebKitDownload* download, GError* error, gpointer data) {
         "Download failed", file_name_of(download) + ": " + (error ? error->message : "unknown error"), {});
 }
 
+// The rule's answer, from what the engine tells of the download's request
+// and of the navigation request that turned into it.
+BrowserAnswer answer_for(const BrowserPolicy& policy, WebKitDownload* download, std::string& url,
+                         std::string& referrer) {
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    SoupMessageHeaders* headers = request ? webkit_uri_request_get_http_headers(request) : nullptr;
+    const char* referer = headers ? soup_message_headers_get_one(headers, "Referer") : nullptr;
+    url = uri ? uri : "";
+    referrer = referer ? referer : "";
+    WebKitWebView* view = webkit_download_get_web_view(download);
+    const bool gesture = view && request_facts(view, uri).user_gesture;
+    return answer_download(policy, DownloadStart{.url = url, .referrer = referrer, .user_gesture = gesture});
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+    const auto& keeper = *static_cast<const DownloadKeeper*>(data);
+    std::string url, referrer;
+    if (answer_for(*keeper.policy, download, url, referrer) != BrowserAnswer::grant) {
+        const std::string source = download_source({.url = url, .referrer = referrer});
+        const std::string frame = source.empty() ? "a frame that names no origin" : "a frame of " + source;
+        // The address itself is not said: it can carry a token.
+        warn("refused a download started without a user gesture by " + frame);
+        mark_failed(download);  // said here; the cancellation is quiet
+        webkit_download_cancel(download);
+        return;
+    }
+    gpointer notifications = keeper.notifications;
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), notifications);
+    g_signal_connect(download, "finished", G_CALLBACK(on_finished), notifications);
+    g_signal_connect(download, "failed", G_CALLBACK(on_failed), notifications);
+}
+
 }  // namespace
 
-void put_downloads_away(WebKitWebContext* context, DesktopNotifications& notifications) {
-    g_signal_connect(context, "download-started",
-                     G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer data) {
-                         g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), data);
-                         g_signal_connect(download, "finished", G_CALLBACK(on_finished), data);
-                         g_signal_connect(download, "failed", G_CALLBACK(on_failed), data);
-                     }),
-                     &notifications);
+void put_downloads_away(WebKitWebContext* context, const DownloadKeeper& keeper) {
+    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started),
+                     const_cast<DownloadKeeper*>(&keeper));
 }
 
 }  // namespace ixel::gtk

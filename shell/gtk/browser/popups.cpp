@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "browser/navigation_facts.hpp"
 #include "browser/page_asker.hpp"
 #include "glib/gobject_ptr.hpp"
 #include "ixel/placement.hpp"
@@ -54,15 +55,25 @@ void on_ready_to_show(WebKitWebView* popup, gpointer) {
     gtk_window_move(GTK_WINDOW(window), placed.position.x, placed.position.y);
 }
 
-// The pop-up's title is its page's; a page without one leaves the opener's,
-// so that the window always has a name (screen readers read it).
-void on_title_changed(WebKitWebView* popup, GParamSpec*, gpointer) {
+// The title bar names the host of the page shown beside its title: a
+// pop-up has no address bar, and sign-in pop-ups pass through several hosts.
+// A page without a title leaves the opener's, so that the window always has
+// a name (screen readers read it).
+void show_title_and_host(WebKitWebView* popup) {
     const char* title = webkit_web_view_get_title(popup);
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(popup));
     if (!GTK_IS_WINDOW(window)) return;
     GtkWindow* opener = gtk_window_get_transient_for(GTK_WINDOW(window));
     const char* opener_title = opener ? gtk_window_get_title(opener) : nullptr;
-    gtk_window_set_title(GTK_WINDOW(window), title && *title ? title : opener_title ? opener_title : "");
+    const char* shown = title && *title ? title : opener_title ? opener_title : "";
+    const std::string text = window_title(shown, origin_label(committed_uri(popup)));
+    gtk_window_set_title(GTK_WINDOW(window), text.c_str());
+}
+
+void on_title_changed(WebKitWebView* popup, GParamSpec*, gpointer) { show_title_and_host(popup); }
+
+void on_load_changed(WebKitWebView* popup, WebKitLoadEvent event, gpointer) {
+    if (event == WEBKIT_LOAD_COMMITTED) show_title_and_host(popup);
 }
 
 void on_close(WebKitWebView* popup, gpointer) {
@@ -94,7 +105,9 @@ GtkWidget* make_popup(WebKitWebView* opener_view) {
     gtk_window_set_keep_above(GTK_WINDOW(window), TRUE);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     g_signal_connect(view, "ready-to-show", G_CALLBACK(on_ready_to_show), nullptr);
+    keep_navigation_facts(view);  // first: the page committed is known to the title
     g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
     g_signal_connect(view, "close", G_CALLBACK(on_close), nullptr);
     return GTK_WIDGET(view);
 }

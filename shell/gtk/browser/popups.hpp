@@ -1,9 +1,9 @@
 #pragma once
 // window.open from a view, answered by the browser rule. An opened pop-up is
 // a view related to its opener (same session, `opener` kept) in a window of
-// its own with a title bar: the size its page asked for within the monitor,
-// over the opener's window, closed by the user, by window.close() and with
-// the opener's window.
+// its own with a title bar that names the host of its page beside the title:
+// the size its page asked for within the monitor, over the opener's window,
+// closed by the user, by window.close() and with the opener's window.
 #include <webkit2/webkit2.h>
 
 #include <functional>

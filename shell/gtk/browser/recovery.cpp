@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "browser/navigation_facts.hpp"
 #include "glib/gobject_ptr.hpp"
 #include "ixel/browser_policy.hpp"
 #include "ixel/warning.hpp"
@@ -114,6 +115,7 @@ private:
         retry_uri_ = uri;
         showing_notice_ = true;
         const std::string html = notice_html(product_name_);
+        mark_program_load(view_);
         webkit_web_view_load_alternate_html(view_, html.c_str(), uri.c_str(), nullptr);
         schedule();
         return TRUE;
@@ -134,7 +136,7 @@ private:
 
     void retry() {
         cancel_timer();
-        if (retry_uri_) webkit_web_view_load_uri(view_, retry_uri_->c_str());
+        if (retry_uri_) load_by_program(view_, retry_uri_->c_str());
     }
 
     void cancel_timer() {

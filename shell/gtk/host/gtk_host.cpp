@@ -142,7 +142,8 @@ Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
         BrowserSetup{std::move(*policy), std::string(settings.product_name), std::string(settings.identifier),
                      [&p] {
                          if (p.callbacks.on_notification_activated) p.callbacks.on_notification_activated();
-                     }},
+                     },
+                     std::string(settings.dashboard_url)},
         p.web_context.get());
     shell.set_view_watcher([&p](std::string_view label, WebKitWebView* view) { p.browser->watch(label, view); });
     register_asset_scheme(p.web_context.get(), inputs.assets,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "window/window_record.hpp"
+#include "browser/navigation_facts.hpp"
 #include "ixel/open_url.hpp"
 #include "window/see_through.hpp"
 
@@ -192,7 +193,7 @@ Result<void> GtkShell::create_window(const WindowSettings& settings) {
     pages_.attach(w.label, w.view);
     if (watch_view_) watch_view_(w.label, w.view);
     if (settings.transparent && settings.visible) reveal_after_first_frame(widget, w.view);
-    webkit_web_view_load_uri(w.view, page_url(settings.page).c_str());
+    load_by_program(w.view, page_url(settings.page).c_str());
     if (settings.visible) gtk_widget_show(widget);
     return {};
 }
@@ -275,7 +276,7 @@ gboolean GtkShell::Window::on_button_press(GtkWidget*, GdkEventButton* event, gp
 void GtkShell::Window::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                                  gpointer data) {
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-    webkit_web_view_load_uri(view, page_url(static_cast<Window*>(data)->settings->page).c_str());
+    load_by_program(view, page_url(static_cast<Window*>(data)->settings->page).c_str());
 }
 
 // Links that ask for a new window open in the user's browser instead.
