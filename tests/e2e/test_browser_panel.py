@@ -73,8 +73,9 @@ def check_popups(t, dash, prog):
     pc, cc = (g.x + g.width / 2, g.y + g.height / 2), (pg.x + pg.width / 2, pg.y + pg.height / 2)
     t.check("it lies over the panel", abs(pc[0] - cc[0]) < 40 and abs(pc[1] - cc[1]) < 60, (g, pg))
     dash.eval("document.title = ''; true", client="popup")
-    t.check("a page without a title leaves the window named after its opener",
-            xwin.wait_for(lambda: xwin.title(popup) == "Ixel", timeout=5), xwin.title(popup))
+    t.check("a page without a title leaves the window named after its opener, beside its page's host",
+            xwin.wait_for(lambda: xwin.title(popup) == "Ixel \u2014 Not secure: 127.0.0.1:3000", timeout=5),
+            xwin.title(popup))
     t.check("it shares the dashboard's session",
             dash.eval("window.opener !== null", client="popup").get("value") is True)
 
