@@ -207,6 +207,14 @@ class Program:
     def tree(self):
         return process_tree(self.pid) if self.alive() else []
 
+    def exit_status(self, timeout):
+        """The exit status once the program has ended by itself within
+        timeout seconds, else None (it still runs)."""
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
     def stop(self, timeout=10):
         """Asks the program to end (SIGTERM to the main process only, so the
         engine's helper processes wind down as they do when the program

@@ -11,7 +11,6 @@ the desktop closes the session, the program stays up, warns once and the
 X11 grab still toggles."""
 
 import os
-import subprocess
 import time
 
 import harness
@@ -124,10 +123,7 @@ def test(t):
         try:
             prog = bound_session(t, portal, watcher)
             second = Program(name="second-instance", env=WAYLAND).start()
-            try:
-                code = second.proc.wait(20)
-            except subprocess.TimeoutExpired:
-                code = None
+            code = second.exit_status(20)
             t.equal("a second launch in a Wayland session hands over and ends with status 0", code, 0)
             second.stop()
             t.check("the running copy brings its panel up", wait_panel(prog.pid, True))

@@ -56,10 +56,7 @@ def log_text(prog):
 def check_refused_start(t, what, watcher, name, env=None):
     before = len(watcher.items())
     prog = Program(name=name, env=env).start()
-    try:
-        code = prog.proc.wait(60)
-    except subprocess.TimeoutExpired:
-        code = None
+    code = prog.exit_status(60)
     t.check(f"{what}: the program ends abnormally", code is not None and code < 0,
             f"exit status {code}")
     lines = [line for line in log_text(prog).splitlines() if line.startswith("Failed to setup app: ")]

@@ -125,10 +125,7 @@ def test(t):
 
         done = activate_action("quit")
         t.check("action 'quit' answers", done.returncode == 0, done.stderr)
-        try:
-            code = prog.proc.wait(15)
-        except subprocess.TimeoutExpired:
-            code = None
+        code = prog.exit_status(15)
         t.equal("action 'quit' ends the program with exit status 0", code, 0)
         prog.stop()
 

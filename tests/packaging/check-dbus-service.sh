@@ -11,16 +11,8 @@ set -uo pipefail
 service="$1"
 id="$2"
 program="$3"
-failed=0
-
-check() {  # check NAME ACTUAL EXPECTED
-    if [[ "$2" == "$3" ]]; then
-        echo "PASS $1"
-    else
-        echo "FAIL $1: got '$2', expected '$3'"
-        failed=1
-    fi
-}
+# shellcheck source=checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 check "file name" "$(basename "$service")" "$id.service"
 check "groups" "$(grep '^\[' "$service" | tr '\n' ' ')" "[D-BUS Service] "

@@ -20,16 +20,8 @@ summary="$5"
 company="$6"
 desktop="$src/packaging/$id.desktop"
 metainfo="$src/packaging/$id.metainfo.xml"
-failed=0
-
-check() {  # check NAME ACTUAL EXPECTED
-    if [[ "$2" == "$3" ]]; then
-        echo "PASS $1"
-    else
-        echo "FAIL $1: got '$2', expected '$3'"
-        failed=1
-    fi
-}
+# shellcheck source=checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 desktop_key() { sed -n "s/^$1=//p" "$desktop" | head -n1; }
 
