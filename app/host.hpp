@@ -11,8 +11,9 @@ namespace ixel {
 class Host {
 public:
     // Starts the desktop (display, web engine, page bridge, shortcut
-    // facility) and connects the application's handlers. No window exists
-    // yet. An Error when the desktop cannot start.
+    // facility; the bubble's window already shows its still first frame)
+    // and connects the application's handlers. An Error when the desktop
+    // cannot start.
     static Result<std::unique_ptr<Host>> build(const AppContext& context);
 
     ~Host();
