@@ -5,6 +5,7 @@
 #include <gdk/gdkx.h>
 
 #include "builtins/shared.hpp"
+#include "shortcut/gtk_keys.hpp"
 #include "window/gtk_shell.hpp"
 
 namespace ixel::gtk {
@@ -49,12 +50,7 @@ void draw_accelerator(GtkAccelLabel* label, const std::string& text) {
     if (text.empty()) return;
     // The text was checked when the page gave it: one that does not parse
     // is simply not drawn.
-    auto accelerator = parse_accelerator(text);
-    if (!accelerator) return;
-    guint key = 0;
-    GdkModifierType modifiers{};
-    gtk_accelerator_parse(gtk_accelerator_text(*accelerator).c_str(), &key, &modifiers);
-    if (key) gtk_accel_label_set_accel(label, key, modifiers);
+    if (const auto keys = gtk_keys(text)) gtk_accel_label_set_accel(label, keys->key, keys->modifiers);
 }
 
 GtkWidget* draw_item(BuiltinState& state, const NodePtr& node, int& budget) {

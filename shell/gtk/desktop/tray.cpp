@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "shortcut/accelerator.hpp"
+#include "shortcut/gtk_keys.hpp"
 #include "glib/gobject_ptr.hpp"
 #include "glib/guarded_call.hpp"
 #include "desktop/tray_icon_file.hpp"
@@ -74,14 +74,14 @@ struct Tray::Impl {
     // (and exported to the tray host as the item's shortcut); the keys act
     // through the global shortcut.
     Result<void> show_accelerator(Item& item, std::string_view text) {
-        guint key = 0;
-        GdkModifierType mods{};
+        GtkKeys keys;
         if (!text.empty()) {
-            auto parsed = parse_accelerator(text);
-            if (!parsed) return std::move(parsed).error();
-            gtk_accelerator_parse(gtk_accelerator_text(*parsed).c_str(), &key, &mods);
-            if (key == 0) return fail("unknown key in ", std::string(text));
+            auto read = gtk_keys(text);
+            if (!read) return std::move(read).error();
+            keys = *read;
         }
+        const guint key = keys.key;
+        const GdkModifierType mods = keys.modifiers;
         if (item.accel_key != 0) {
             gtk_widget_remove_accelerator(item.widget, accel_group.get(), item.accel_key, item.accel_mods);
         }
