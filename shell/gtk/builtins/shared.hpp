@@ -25,7 +25,7 @@
 
 #include "shortcut/accelerator.hpp"
 #include "builtins/registry.hpp"
-#include "builtins/args.hpp"
+#include "ixel/builtin_args.hpp"
 #include "desktop/regular_file.hpp"
 #include "glib/gobject_ptr.hpp"
 #include "ixel/menu_model.hpp"
