@@ -193,7 +193,7 @@ CallReply toggle_maximize(BuiltinState& state, const Call& call) {
     // maximized.
     const WindowSettings& settings = settings_of(state, t.label);
     if (!settings.maximizable || !settings.resizable) return reply(false);
-    if (gtk_window_is_maximized(t.window)) {
+    if (state.context.shell.is_maximized(t.label).value_or(false)) {
         gtk_window_unmaximize(t.window);
     } else {
         gtk_window_maximize(t.window);
