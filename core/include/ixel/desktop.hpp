@@ -46,7 +46,7 @@ struct HostCallbacks {
     // A native window event; true cancels a close request.
     std::function<bool(std::string_view label, WindowEvent event)> on_window_event;
     // A host command from one of the program's own pages, access decided.
-    std::function<CallReply(std::string_view name, const nlohmann::json& args)> on_command;
+    CommandRunner on_command;
     // A tray menu item was chosen.
     std::function<void(std::string_view item_id)> on_tray_item;
     // The show shortcut was pressed: once per press, whichever way it came.

@@ -15,9 +15,9 @@ constexpr std::array kGroups{
 };
 
 // Every identifier that the shell answers, with its handler.
-const std::map<std::string_view, OperationHandler>& registry() {
+const std::map<std::string_view, OperationFunction>& registry() {
     static const auto handlers = [] {
-        std::map<std::string_view, OperationHandler> map;
+        std::map<std::string_view, OperationFunction> map;
         for (auto group : kGroups) {
             for (const OperationEntry& entry : group()) map.emplace(entry.id, entry.run);
         }
@@ -59,14 +59,14 @@ std::vector<std::string_view> builtin_operation_ids() {
 Builtins make_builtins(BuiltinContext context) {
     auto state = std::make_shared<BuiltinState>(context);
     state->self = state;
-    BuiltinHandler call = [state](std::string_view operation, const json& args,
+    PageOperationRunner run_operation = [state](std::string_view operation, const json& args,
                                   const PageCaller& caller) -> std::optional<CallReply> {
         static const json kNoArguments = json::object();
         return run(*state, Call{operation, args.is_object() ? args : kNoArguments, caller.window_label, caller.page,
                                 caller.view});
     };
     PageEndedHandler page_ended = [state](PageId page) { release_page(*state, page); };
-    return Builtins{std::move(call), std::move(page_ended)};
+    return Builtins{std::move(run_operation), std::move(page_ended)};
 }
 
 }  // namespace ixel::gtk

@@ -29,13 +29,13 @@ struct BuiltinContext {
     Pages& pages;
 };
 
-// The built-in operations, for the bridge: it calls `call` with each page's
+// The built-in operations, for the bridge: it calls `run` with each page's
 // operations and `page_ended` when a page ends. They keep per-page state
 // (handles of images, menus, tray icons, shortcuts) by the bridge's page id,
 // and a page's state goes when it ends. Main thread only. The context must
 // outlive them.
 struct Builtins {
-    BuiltinHandler call;
+    PageOperationRunner run;
     PageEndedHandler page_ended;
 };
 Builtins make_builtins(BuiltinContext context);

@@ -25,7 +25,7 @@
 
 #include "shortcut/accelerator.hpp"
 #include "builtins/registry.hpp"
-#include "builtins/args.hpp"
+#include "ixel/builtin_args.hpp"
 #include "desktop/regular_file.hpp"
 #include "glib/gobject_ptr.hpp"
 #include "ixel/menu_model.hpp"
@@ -162,13 +162,13 @@ GtkWindow* target_window(BuiltinState& state, const Call& call, std::string* lab
 
 // --- the groups -----------------------------------------------------------------
 // Each group file lists the operations it answers, one handler per
-// identifier; builtins.cpp builds the one lookup map from these tables.
+// identifier; registry.cpp builds the one lookup map from these tables.
 
-using OperationHandler = CallReply (*)(BuiltinState& state, const Call& call);
+using OperationFunction = CallReply (*)(BuiltinState& state, const Call& call);
 
 struct OperationEntry {
     std::string_view id;
-    OperationHandler run;
+    OperationFunction run;
 };
 
 using OperationTable = std::span<const OperationEntry>;

@@ -193,7 +193,7 @@ CallReply toggle_maximize(BuiltinState& state, const Call& call) {
     // maximized.
     const WindowSettings& settings = settings_of(state, t.label);
     if (!settings.maximizable || !settings.resizable) return reply(false);
-    if (gtk_window_is_maximized(t.window)) {
+    if (state.context.shell.is_maximized(t.label).value_or(false)) {
         gtk_window_unmaximize(t.window);
     } else {
         gtk_window_maximize(t.window);
@@ -221,9 +221,13 @@ constexpr OperationEntry kOperations[] = {
     {"window.is_fullscreen",
      [](State& state, CallRef call) { return reply(has_state(state, call, GDK_WINDOW_STATE_FULLSCREEN)); }},
     {"window.is_minimized",
-     [](State& state, CallRef call) { return reply(has_state(state, call, GDK_WINDOW_STATE_ICONIFIED)); }},
+     [](State& state, CallRef call) {
+         return reply(state.context.shell.is_minimized(target(state, call).label).value_or(false));
+     }},
     {"window.is_maximized",
-     [](State& state, CallRef call) { return reply(gtk_window_is_maximized(target(state, call).window) != FALSE); }},
+     [](State& state, CallRef call) {
+         return reply(state.context.shell.is_maximized(target(state, call).label).value_or(false));
+     }},
     // GDK's FOCUSED state is set on every window under some window managers;
     // the toplevel focus follows the real focus events.
     {"window.is_focused",
@@ -244,7 +248,7 @@ constexpr OperationEntry kOperations[] = {
      [](State& state, CallRef call) { return reply(gtk_window_get_deletable(target(state, call).window) != FALSE); }},
     {"window.is_visible",
      [](State& state, CallRef call) {
-         return reply(gtk_widget_get_visible(GTK_WIDGET(target(state, call).window)) != FALSE);
+         return reply(state.context.shell.is_visible(target(state, call).label).value_or(false));
      }},
     {"window.is_enabled",
      [](State& state, CallRef call) {

@@ -170,7 +170,7 @@ Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
             if (!p.callbacks.on_command) return fail("unknown command: ", name);
             return p.callbacks.on_command(name, args);
         },
-        .builtins = p.builtins->call,
+        .builtins = p.builtins->run,
         .page_ended = p.builtins->page_ended,
     });
     return std::unique_ptr<GtkHost>(new GtkHost(std::move(parts)));

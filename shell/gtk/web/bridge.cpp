@@ -88,8 +88,8 @@ struct Bridge::Impl {
     }
 
     const AccessTable& access;
-    CommandHandler commands;
-    BuiltinHandler builtins;
+    CommandRunner commands;
+    PageOperationRunner builtins;
     PageEndedHandler page_ended;
     EventHub hub;
     std::map<WebKitWebView*, std::unique_ptr<View>> views;

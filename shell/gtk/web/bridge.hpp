@@ -20,8 +20,6 @@
 
 namespace ixel::gtk {
 
-// Answers a host command (access already decided).
-using CommandHandler = std::function<CallReply(std::string_view name, const nlohmann::json& args)>;
 // The page that calls a built-in operation. The bridge owns pages' identity:
 // a page is one document in a view's top frame, and its id is never reused
 // in a run.
@@ -30,10 +28,10 @@ struct PageCaller {
     PageId page;
     WebKitWebView* view;  // the view that shows the page
 };
-// Answers a granted built-in operation (access already decided); nullopt when
-// the shell does not implement the identifier.
-using BuiltinHandler = std::function<std::optional<CallReply>(std::string_view operation,
-                                                                const nlohmann::json& args, const PageCaller& caller)>;
+// Runs a granted built-in operation (access already decided) for the page
+// that called it; nullopt when the shell does not implement the identifier.
+using PageOperationRunner = std::function<std::optional<CallReply>(
+    std::string_view operation, const nlohmann::json& args, const PageCaller& caller)>;
 // Told once when a page ends: a new document replaced it, its web process
 // ended, or its view went away. Anything kept for the page goes with it.
 using PageEndedHandler = std::function<void(PageId page)>;
@@ -43,8 +41,8 @@ using HostListener = std::function<void(std::string_view event, const nlohmann::
 // What the bridge calls out to; each may be empty (a command then answers
 // an error, an operation "not supported").
 struct BridgeHandlers {
-    CommandHandler commands;
-    BuiltinHandler builtins;
+    CommandRunner commands;
+    PageOperationRunner builtins;
     PageEndedHandler page_ended;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 // Reading and checking the JSON arguments of built-in operations, and the
-// small pure conversions the operations share (theme names, Base64). Plain C++: no GTK or GLib, so it is unit tested on
-// its own.
+// small pure conversions the operations share (theme names, Base64).
 //
 // The readers throw BadArgument / CallFailed; the dispatcher turns them into
 // an error reply, so an operation either runs with checked values or changes
@@ -16,7 +15,7 @@
 #include "ixel/bridge_protocol.hpp"
 #include "nlohmann/json.hpp"
 
-namespace ixel::gtk::args {
+namespace ixel::args {
 
 using nlohmann::json;
 
@@ -90,4 +89,4 @@ std::string_view theme_of(bool prefer_dark, std::string_view theme_name);
 // Whether a package manager's file list (one path a line) holds `executable`.
 bool file_list_contains(std::string_view list, std::string_view executable);
 
-}  // namespace ixel::gtk::args
+}  // namespace ixel::args

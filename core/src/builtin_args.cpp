@@ -1,9 +1,9 @@
-#include "builtins/args.hpp"
+#include "ixel/builtin_args.hpp"
 
 #include <cmath>
 #include <limits>
 
-namespace ixel::gtk::args {
+namespace ixel::args {
 namespace {
 
 std::string range_text(std::int64_t min, std::int64_t max) {
@@ -266,4 +266,4 @@ bool file_list_contains(std::string_view list, std::string_view executable) {
     return false;
 }
 
-}  // namespace ixel::gtk::args
+}  // namespace ixel::args

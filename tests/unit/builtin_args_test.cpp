@@ -1,6 +1,6 @@
 // The argument readers of the shell's built-in operations: what they accept,
 // and that everything else is refused with the argument's name.
-#include "builtins/args.hpp"
+#include "ixel/builtin_args.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace ixel::gtk::args {
+namespace ixel::args {
 namespace {
 
 // Runs a reader and gives back the key of the argument it refused ("" when
@@ -152,4 +152,4 @@ TEST(BuiltinArgs, FileListMatchesWholeLinesOnly) {
 }
 
 }  // namespace
-}  // namespace ixel::gtk::args
+}  // namespace ixel::args
