@@ -73,6 +73,9 @@ def test(t):
         bubble = xwin.wait_for_role("bubble", timeout=60, pid_=prog.pid)
         t.check("the bubble is mapped", bubble is not None and xwin.wait_viewable(bubble, 20),
                 f"windows: {xwin.program_windows(prog.pid)}")
+        # The bubble shows before the engine has started; the panel and the
+        # HUD come once it has.
+        xwin.wait_for(lambda: len(xwin.program_windows(prog.pid)) == 3, 20)
         t.equal("the three windows exist", sorted(xwin.program_windows(prog.pid)), ["bubble", "hud", "panel"])
 
         item = watcher.wait_item(timeout=40)
