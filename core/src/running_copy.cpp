@@ -1,11 +1,14 @@
 #include "ixel/running_copy.hpp"
 
 #include <array>
+#include <string>
+
+#include "ixel/warning.hpp"
 
 namespace ixel {
 namespace {
 
-constexpr std::string_view kAlreadyRunning = "ixel-desktop: error: Ixel is already running but ";
+std::string already_running() { return std::string(program_name()) + ": error: Ixel is already running but "; }
 
 struct Row {
     RunningCopy found;
@@ -17,12 +20,12 @@ struct Row {
 std::string no_report(std::string_view) { return {}; }
 
 std::string silent_report(std::string_view) {
-    return std::string(kAlreadyRunning) + "did not answer within " +
+    return already_running() + "did not answer within " +
            std::to_string(kRunningCopyTimeout.count() / 1000) + " s";
 }
 
 std::string refused_report(std::string_view detail) {
-    return std::string(kAlreadyRunning) + "refused to show its panel: " +
+    return already_running() + "refused to show its panel: " +
            std::string(detail.empty() ? std::string_view("no reason given") : detail);
 }
 

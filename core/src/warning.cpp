@@ -5,8 +5,11 @@
 
 namespace ixel {
 
+std::string_view program_name() { return IXEL_PROGRAM_NAME; }
+
 void warn(std::string_view text) {
-    std::string line = IXEL_PROGRAM_NAME ": warning: ";
+    std::string line(program_name());
+    line += ": warning: ";
     line.append(text);
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);

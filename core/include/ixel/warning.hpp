@@ -9,4 +9,8 @@ namespace ixel {
 // Writes the line whole in one call, so lines from several threads never mix.
 void warn(std::string_view text);
 
+// The name that starts every line the program writes to stderr
+// ("ixel-desktop"), for the few start-up reports that are not warnings.
+std::string_view program_name();
+
 }  // namespace ixel
