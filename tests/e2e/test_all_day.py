@@ -7,7 +7,8 @@ screen saver; Xvfb has no DPMS), or a full-screen window covers the bubble,
 its page is told it is hidden and the local pages' engine process goes
 quiet; on return (also when the screensaver leaves the bus without a word)
 the page is visible again at once, shows the state that arrived meanwhile,
-and the robot moves on screen.
+and the robot moves on screen. A screensaver that comes onto the bus
+already running hides the page too, though it announces nothing.
 
 Calm idle: with the page's quiet time shortened (through its session
 storage and a reload), the loops go calm, also while a screensaver runs,
@@ -58,6 +59,10 @@ def test(t):
     freedesktop = ScreenSaver(*FREEDESKTOP)
     gnome = ScreenSaver(*GNOME)
     cover = {}
+    late = {}
+
+    def screensaver_arrives_running():
+        late["saver"] = ScreenSaver(*GNOME, active=True)
 
     def cover_bubble():
         cover["proc"], cover["wid"] = xwin.start_helper_window("fullscreen")
@@ -71,10 +76,12 @@ def test(t):
         ("screensaver (freedesktop)", lambda: freedesktop.active(True), lambda: freedesktop.active(False)),
         ("screensaver (GNOME)", lambda: gnome.active(True), lambda: gnome.active(False)),
         ("screensaver that quits while it runs", lambda: gnome.active(True), gnome.quit),
+        ("screensaver that comes onto the bus already running", screensaver_arrives_running,
+         lambda: late["saver"].active(False)),
         ("display blanked", lambda: run_x("xset", "s", "activate"), lambda: run_x("xset", "s", "reset")),
         ("covered by a full-screen window", cover_bubble, uncover_bubble),
     ]
-    states = ["thinking", "speaking", "muted", "listening", "idle"]
+    states = ["thinking", "speaking", "muted", "speaking", "listening", "idle"]
     for (name, hide, show), state in zip(cases, states):
         t.check(f"{name}: the page is visible before", xwin.wait_value(visibility, "visible") == "visible")
         hide()

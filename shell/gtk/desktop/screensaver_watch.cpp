@@ -8,8 +8,10 @@ namespace ixel::gtk {
 namespace {
 
 // The services that announce ActiveChanged(b): each desktop's screensaver
-// owns one of these names (GNOME's both), on whatever object path.
+// owns one of these names (GNOME's both), on whatever object path. Each
+// also answers GetActive on its path here.
 constexpr std::array<const char*, 2> kServices{"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"};
+constexpr std::array<const char*, 2> kPaths{"/org/freedesktop/ScreenSaver", "/org/gnome/ScreenSaver"};
 
 // The position of `name` in kServices, or kServices.size().
 std::size_t service_index(const gchar* name) {
@@ -18,6 +20,9 @@ std::size_t service_index(const gchar* name) {
                                       [&](const char* known) { return std::strcmp(known, name) == 0; });
     return static_cast<std::size_t>(service - kServices.begin());
 }
+
+// How long a screensaver that appeared has to say whether it is active.
+constexpr int kAskTimeoutMs = 3000;
 
 }  // namespace
 
@@ -34,13 +39,17 @@ ScreensaverWatch::ScreensaverWatch(std::function<void(bool)> changed) : changed_
         // or is replaced) no longer runs: its last word "active" must not
         // keep the bubble hidden for good, and its successor's signals come
         // from another connection.
+        // A screensaver that is already running when the program starts,
+        // or that comes onto the bus already active, announces nothing:
+        // each new owner is asked.
         name_watches_[i] = g_bus_watch_name_on_connection(bus_.get(), kServices[i], G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                                          nullptr, &ScreensaverWatch::on_name_vanished, this,
-                                                          nullptr);
+                                                          &ScreensaverWatch::on_name_appeared,
+                                                          &ScreensaverWatch::on_name_vanished, this, nullptr);
     }
 }
 
 ScreensaverWatch::~ScreensaverWatch() {
+    g_cancellable_cancel(asking_.get());
     if (!bus_) return;
     for (const guint id : subscriptions_) {
         if (id != 0) g_dbus_connection_signal_unsubscribe(bus_.get(), id);
@@ -63,6 +72,32 @@ void ScreensaverWatch::on_active_changed(GDBusConnection*, const gchar*, const g
     gboolean active = FALSE;
     g_variant_get(parameters, "(b)", &active);
     watch->set(service, active != FALSE);
+}
+
+void ScreensaverWatch::on_name_appeared(GDBusConnection* bus, const gchar* name, const gchar* owner, gpointer self) {
+    auto* watch = static_cast<ScreensaverWatch*>(self);
+    const std::size_t service = service_index(name);
+    if (service == kServices.size()) return;
+    // Asked of the owner that appeared, so a successor's answer is never
+    // taken for it. The reply and the owner's signals come in the order the
+    // owner sent them, so whichever arrives last is its current state.
+    constexpr std::array<GAsyncReadyCallback, 2> kAnswered{&ScreensaverWatch::on_get_active<0>,
+                                                           &ScreensaverWatch::on_get_active<1>};
+    g_dbus_connection_call(bus, owner, kPaths[service], kServices[service], "GetActive", nullptr,
+                           G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, kAskTimeoutMs,
+                           watch->asking_.get(), kAnswered[service], watch);
+}
+
+template <std::size_t Service>
+void ScreensaverWatch::on_get_active(GObject* bus, GAsyncResult* result, gpointer self) {
+    // No reply when the call was cancelled, which means the watch is gone,
+    // or when the screensaver does not answer: it is then taken at its
+    // signals alone.
+    const GVariantPtr reply{g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr)};
+    if (!reply) return;
+    gboolean active = FALSE;
+    g_variant_get(reply.get(), "(b)", &active);
+    static_cast<ScreensaverWatch*>(self)->set(Service, active != FALSE);
 }
 
 void ScreensaverWatch::on_name_vanished(GDBusConnection*, const gchar* name, gpointer self) {

@@ -1,7 +1,8 @@
 #pragma once
 // Whether a screensaver runs (and so, on most desktops, the session is
 // locked), from the ActiveChanged signal of the screensaver services on the
-// session bus; a service that leaves the bus no longer runs.
+// session bus and their answer to GetActive when each comes onto the bus;
+// a service that leaves the bus no longer runs.
 #include <gio/gio.h>
 
 #include <array>
@@ -23,11 +24,15 @@ public:
 private:
     static void on_active_changed(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* interface,
                                   const gchar* signal, GVariant* parameters, gpointer self);
+    static void on_name_appeared(GDBusConnection*, const gchar* name, const gchar* owner, gpointer self);
+    template <std::size_t Service>
+    static void on_get_active(GObject* bus, GAsyncResult* result, gpointer self);
     static void on_name_vanished(GDBusConnection*, const gchar* name, gpointer self);
     void set(std::size_t service, bool active);
 
     std::function<void(bool)> changed_;
     GObjectPtr<GDBusConnection> bus_;
+    GObjectPtr<GCancellable> asking_{g_cancellable_new()};  // GetActive calls in flight
     std::array<guint, 2> subscriptions_{};
     std::array<guint, 2> name_watches_{};
     std::array<bool, 2> active_{};  // per service, in kServices' order
