@@ -1,6 +1,6 @@
 # The Windows build, cross-compiled with MinGW-w64 (cmake/mingw-w64-x86_64.cmake):
 # the core, the compiled-in settings, the Win32 shell (shell/win32), the
-# core's unit tests and the Win32 shell's tests
+# program ixel-desktop.exe, the core's unit tests and the Win32 shell's tests
 # (tests/win32), run under Wine. The GTK shell and the other test suites are
 # Linux's.
 #
