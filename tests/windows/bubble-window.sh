@@ -15,41 +15,25 @@ if [ $# -ne 2 ]; then
   exit 2
 fi
 probe="$1" prefix="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-helper="$here/../e2e/helper_window.py"
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  # The probe runs until its prefix's wineserver ends it.
-  WINEPREFIX="$(cd "$prefix" && pwd)" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/wine-session.sh"
+helper="$windows_tests/../e2e/helper_window.py"
 
 # The bubble's compiled-in place and size (app/settings.cpp) at Wine's 96 DPI,
 # and the backdrop's colour.
 x=1180 y=620 side=72
 backdrop="#e0a020"
 
-"$here/wine-run.sh" "$prefix" cmd /c exit 0 >/dev/null 2>&1
-
-exec {dfd}>"$work/display"
-Xvfb -displayfd "$dfd" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 </dev/null &
-pids+=("$!")
-exec {dfd}>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+begin_wine_session "$prefix"
+start_display 1600x1000x24
 
 /usr/bin/python3 "$helper" backdrop ixel-backdrop "$backdrop" >"$work/backdrop.log" 2>&1 &
-pids+=("$!")
+session_pids+=("$!")
 for _ in $(seq 100); do xdotool search --name ixel-backdrop >/dev/null 2>&1 && break; sleep 0.1; done
 xcompmgr >"$work/xcompmgr.log" 2>&1 &
-pids+=("$!")
+session_pids+=("$!")
 
-IXEL_WINE_DISPLAY="$DISPLAY" "$here/wine-run.sh" "$prefix" "$probe" >"$work/probe.out" 2>"$work/probe.err" &
-pids+=("$!")
+IXEL_WINE_DISPLAY="$DISPLAY" "$windows_tests/wine-run.sh" "$prefix" "$probe" >"$work/probe.out" 2>"$work/probe.err" &
+session_pids+=("$!")
 for _ in $(seq 200); do grep -q shown "$work/probe.out" 2>/dev/null && break; sleep 0.1; done
 if ! grep -q shown "$work/probe.out"; then
   echo "FAIL: the still window was not shown within 20 s" >&2
@@ -72,16 +56,9 @@ fi
 info="$(xwininfo -id "$window")"
 sleep 1  # the compositor paints
 
-failed=0
-check() {
-  if ! grep -Eq "$2" <<<"$info"; then
-    echo "FAIL: $1 (xwininfo: no '$2')" >&2
-    failed=1
-  fi
-}
-check "a 32-bit visual" 'Depth: 32'
-check "override-redirect: above the desktop's windows, in no taskbar" 'Override Redirect State: yes'
-check "mapped" 'Map State: IsViewable'
+expect "a 32-bit visual" 'Depth: 32' "$info"
+expect "override-redirect: above the desktop's windows, in no taskbar" 'Override Redirect State: yes' "$info"
+expect "mapped" 'Map State: IsViewable' "$info"
 
 import -window root "$work/screen.png"
 pixel() { convert "$work/screen.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6 | tr 'A-F' 'a-f'; }

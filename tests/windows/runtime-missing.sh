@@ -15,28 +15,14 @@ if [ $# -ne 2 ]; then
   exit 2
 fi
 program="$1" prefix="$2"
-here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The prefix is made (and Wine's own start-up done) before the timed run.
-"$here/wine-run.sh" "$prefix" cmd /c exit 0 >/dev/null 2>&1
-
-# -displayfd: Xvfb picks a free display and reports it when ready.
-exec {dfd}>"$work/display"
-Xvfb -displayfd "$dfd" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 </dev/null &
-xvfb_pid=$!
-exec {dfd}>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=":$(tr -d '[:space:]' <"$work/display")"
+source "$(dirname "$0")/wine-session.sh"
+begin_wine_session "$prefix"
+start_display 1280x800x24
+display="$DISPLAY"
+unset DISPLAY
 
 start=$(date +%s%N)
-IXEL_WINE_DISPLAY="$display" timeout 20 "$here/wine-run.sh" "$prefix" "$program" \
+IXEL_WINE_DISPLAY="$display" timeout 20 "$windows_tests/wine-run.sh" "$prefix" "$program" \
   >"$work/stdout" 2>"$work/stderr" &
 run=$!
 windows_seen=""
@@ -53,7 +39,6 @@ status=0
 wait "$run" || status=$?
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 
-failed=0
 if [ "$status" = 124 ]; then
   echo "FAIL: the program did not end within 20 s" >&2
   failed=1
