@@ -1,7 +1,7 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 compilers (the
-# POSIX-threads flavour, package g++-mingw-w64-x86-64-posix). Only the core
-# and its unit tests build this way (cmake/windows_build.cmake); the test
-# programs run under Wine through tests/windows/wine-run.sh.
+# POSIX-threads flavour, package g++-mingw-w64-x86-64-posix): the core, the
+# Win32 shell, ixel-desktop.exe and their tests (cmake/windows_build.cmake);
+# the programs run under Wine through tests/windows/wine-run.sh.
 #
 #   cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,6 +1,8 @@
 # The Windows build, cross-compiled with MinGW-w64 (cmake/mingw-w64-x86_64.cmake):
-# the core, the compiled-in settings and the core's unit tests, run under
-# Wine. The GTK shell, the program and the other test suites are Linux's.
+# the core, the compiled-in settings, the Win32 shell (shell/win32), the
+# program ixel-desktop.exe, the core's unit tests and the Win32 shell's tests
+# (tests/win32), run under Wine. The GTK shell and the other test suites are
+# Linux's.
 #
 # Its libraries come from Debian as sources or headers, built here for
 # Windows: nlohmann-json's headers (package nlohmann-json3-dev) and GoogleTest
@@ -38,6 +40,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/windows/wine-run.s
 
 add_subdirectory(core)
 add_subdirectory(app)
+add_subdirectory(shell/win32)
 if(IXEL_BUILD_TESTS)
   enable_testing()
   add_subdirectory(tests)

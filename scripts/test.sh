@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a test configuration and runs every test
-# (unit, page, packaging and end-to-end, and the unit tests built for Windows
-# and run under Wine: label windows).
+# (unit, page, packaging and end-to-end, and the Windows build's tests and
+# ixel-desktop.exe run under Wine: label windows).
 #
 #   scripts/test.sh [ctest options...]       e.g. -L e2e, -R startup, -j2 (default -j1)
 #   scripts/test.sh --sanitize [ctest options...]

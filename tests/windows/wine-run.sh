@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs a Windows console program under Wine's 64-bit loader, headless and
-# quiet, in its own Wine prefix.
+# Runs a Windows program under Wine's 64-bit loader, quiet, in its own Wine
+# prefix: headless, or on the X display IXEL_WINE_DISPLAY names.
 #
 #   tests/windows/wine-run.sh PREFIX PROGRAM.exe [ARGS...]
 #
@@ -27,6 +27,9 @@ export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
 # need no display.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+if [ -n "${IXEL_WINE_DISPLAY:-}" ]; then
+  export DISPLAY="$IXEL_WINE_DISPLAY"
+fi
 
 if [ ! -f "$prefix/system.reg" ]; then
   "$wine" wineboot --init >/dev/null 2>&1

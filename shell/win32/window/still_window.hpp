@@ -1,0 +1,30 @@
+#pragma once
+// A transparent window's still first frame, shown before its page exists:
+// a layered window (per-pixel alpha through UpdateLayeredWindow), topmost,
+// a tool window (no taskbar entry), never activated, clicks on its
+// transparent pixels passing to what lies below.
+#include <windows.h>
+
+#include <memory>
+#include <type_traits>
+
+#include "ixel/result.hpp"
+#include "ixel/settings.hpp"
+
+namespace ixel::win32 {
+
+struct WindowDestroyer {
+    void operator()(HWND window) const { DestroyWindow(window); }
+};
+using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
+
+// Makes the process's pixels physical on every monitor, so the core's
+// geometry holds: the first call of the program's desktop.
+void become_per_monitor_dpi_aware();
+
+// Shows `settings`' first frame at its position, scaled by the primary
+// monitor's DPI; an Error when the window has no first frame or Windows
+// refuses a step.
+Result<UniqueWindow> show_still_window(const WindowSettings& settings);
+
+}  // namespace ixel::win32

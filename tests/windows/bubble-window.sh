@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The bubble's still window of the Win32 desktop under Wine, read from the X
+# server: ixel_still_window_probe.exe shows it on a private Xvfb display with
+# a compositing manager (xcompmgr) over a backdrop window of one colour. The
+# window must be a 32-bit (ARGB) X window, override-redirect (so above the
+# desktop's windows and in no taskbar: Wine maps a topmost tool window so),
+# at the bubble's position, its transparent corner showing the backdrop's
+# colour and its opaque centre not.
+#
+#   tests/windows/bubble-window.sh PROBE.exe PREFIX
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 PROBE.exe PREFIX" >&2
+  exit 2
+fi
+probe="$1" prefix="$2"
+source "$(dirname "$0")/wine-session.sh"
+helper="$windows_tests/../e2e/helper_window.py"
+
+# The bubble's compiled-in place and size (app/settings.cpp) at Wine's 96 DPI,
+# and the backdrop's colour.
+x=1180 y=620 side=72
+backdrop="#e0a020"
+
+begin_wine_session "$prefix"
+start_display 1600x1000x24
+
+/usr/bin/python3 "$helper" backdrop ixel-backdrop "$backdrop" >"$work/backdrop.log" 2>&1 &
+session_pids+=("$!")
+for _ in $(seq 100); do xdotool search --name ixel-backdrop >/dev/null 2>&1 && break; sleep 0.1; done
+xcompmgr >"$work/xcompmgr.log" 2>&1 &
+session_pids+=("$!")
+
+IXEL_WINE_DISPLAY="$DISPLAY" "$windows_tests/wine-run.sh" "$prefix" "$probe" >"$work/probe.out" 2>"$work/probe.err" &
+session_pids+=("$!")
+for _ in $(seq 200); do grep -q shown "$work/probe.out" 2>/dev/null && break; sleep 0.1; done
+if ! grep -q shown "$work/probe.out"; then
+  echo "FAIL: the still window was not shown within 20 s" >&2
+  cat "$work/probe.err" >&2
+  exit 1
+fi
+
+# The top-level X window at the bubble's place and size.
+window=""
+for _ in $(seq 50); do
+  window=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) .* ${side}x${side}+${x}+${y} .*/\1/p" | head -n1)
+  [ -n "$window" ] && xwininfo -id "$window" | grep -q 'IsViewable' && break
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  echo "FAIL: no ${side}x${side} window at +${x}+${y}; the root's children:" >&2
+  xwininfo -root -children >&2
+  exit 1
+fi
+info="$(xwininfo -id "$window")"
+sleep 1  # the compositor paints
+
+expect "a 32-bit visual" 'Depth: 32' "$info"
+expect "override-redirect: above the desktop's windows, in no taskbar" 'Override Redirect State: yes' "$info"
+expect "mapped" 'Map State: IsViewable' "$info"
+
+import -window root "$work/screen.png"
+pixel() { convert "$work/screen.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6 | tr 'A-F' 'a-f'; }
+corner=$(pixel "$x" "$y")
+centre=$(pixel $((x + side / 2)) $((y + side / 2)))
+if [ "#$corner" != "$backdrop" ]; then
+  echo "FAIL: the transparent corner shows #$corner, not the backdrop's $backdrop" >&2
+  failed=1
+fi
+if [ "#$centre" = "$backdrop" ]; then
+  echo "FAIL: the opaque centre shows the backdrop" >&2
+  failed=1
+fi
+echo "window $window; corner #$corner, centre #$centre"
+exit "$failed"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# ixel-desktop.exe under Wine, which has no WebView2 runtime: it must end
+# within 20 s with the start-up report "error while running Ixel desktop: the
+# WebView2 runtime is not installed" as its only line on standard error, end
+# abnormally (status 3, as abort() on Windows), and show no window on the
+# way: no message box of the C runtime, no crash dialog of Wine's debugger
+# (either would also keep the process from ending). It runs on a private
+# Xvfb display, so that such a window could appear and be seen.
+#
+#   tests/windows/runtime-missing.sh PROGRAM.exe PREFIX
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 PROGRAM.exe PREFIX" >&2
+  exit 2
+fi
+program="$1" prefix="$2"
+source "$(dirname "$0")/wine-session.sh"
+begin_wine_session "$prefix"
+start_display 1280x800x24
+display="$DISPLAY"
+unset DISPLAY
+
+start=$(date +%s%N)
+IXEL_WINE_DISPLAY="$display" timeout 20 "$windows_tests/wine-run.sh" "$prefix" "$program" \
+  >"$work/stdout" 2>"$work/stderr" &
+run=$!
+windows_seen=""
+while kill -0 "$run" 2>/dev/null; do
+  # Any top-level window mapped while the program runs is a dialog.
+  mapped=$(DISPLAY="$display" xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) \(.*\)$/\1/p' |
+    while read -r id; do
+      DISPLAY="$display" xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+    done || true)
+  [ -n "$mapped" ] && windows_seen="$mapped"
+  sleep 0.2
+done
+status=0
+wait "$run" || status=$?
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+
+if [ "$status" = 124 ]; then
+  echo "FAIL: the program did not end within 20 s" >&2
+  failed=1
+elif [ "$status" != 3 ]; then
+  echo "FAIL: exit status $status, expected 3 (an abnormal end)" >&2
+  failed=1
+fi
+if [ -n "$windows_seen" ]; then
+  echo "FAIL: a window was shown while it ran: $windows_seen" >&2
+  failed=1
+fi
+# The C runtime writes text-mode lines ending in CR LF.
+report=$(tr -d '\r' <"$work/stderr")
+expected="error while running Ixel desktop: the WebView2 runtime is not installed"
+if [ "$report" != "$expected" ]; then
+  echo "FAIL: standard error was:" >&2
+  cat "$work/stderr" >&2
+  echo "expected the one line: $expected" >&2
+  failed=1
+fi
+if [ -s "$work/stdout" ]; then
+  echo "FAIL: the program wrote to standard output:" >&2
+  cat "$work/stdout" >&2
+  failed=1
+fi
+echo "ended with status $status after ${elapsed_ms} ms"
+exit "$failed"
