@@ -61,12 +61,12 @@ std::string shell_version() {
 }
 
 CallReply register_listener(BuiltinState& state, const Call& call) {
-    const std::string event = args::text(call.args, "event");
+    IXEL_TRY_ASSIGN(const std::string event, args::text(call.args, "event"));
     bool known = false;
     for (std::string_view name : kAppEvents) known = known || name == event;
-    if (!known) throw args::BadArgument("event", "expected one of: theme-changed");
-    PageState& page = page_of(state, call);
-    if (page.app_listeners.size() >= kMaxHandlesPerPage) throw args::CallFailed("too many listeners");
+    if (!known) return args::invalid(call.args, "event", "expected one of: theme-changed");
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    if (page.app_listeners.size() >= kMaxHandlesPerPage) return args::failed(call.args, "too many listeners");
     watch_theme(state);
     const std::uint64_t listener = state.next_listener++;
     page.app_listeners.emplace(listener, event);
@@ -74,9 +74,11 @@ CallReply register_listener(BuiltinState& state, const Call& call) {
 }
 
 CallReply remove_listener(BuiltinState& state, const Call& call) {
-    const std::uint64_t listener = args::id(call.args, "listener");
-    PageState& page = page_of(state, call);
-    if (page.app_listeners.erase(listener) == 0) throw args::CallFailed("unknown listener " + std::to_string(listener));
+    IXEL_TRY_ASSIGN(const std::uint64_t listener, args::id(call.args, "listener"));
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    if (page.app_listeners.erase(listener) == 0) {
+        return args::failed(call.args, "unknown listener " + std::to_string(listener));
+    }
     return reply();
 }
 

@@ -5,28 +5,30 @@
 namespace ixel::gtk {
 namespace {
 
-const Autostart& facility(BuiltinState& state) {
-    if (!state.context.autostart) throw args::CallFailed("start at log-in is not available");
-    return *state.context.autostart;
+Result<std::reference_wrapper<const Autostart>> facility(BuiltinState& state, const Call& call) {
+    if (!state.context.autostart) return args::failed(call.args, "start at log-in is not available");
+    return std::cref(*state.context.autostart);
 }
 
-void changed(const Result<void>& done) {
-    if (!done) throw args::CallFailed("cannot change start at log-in: " + done.error().message);
+// Turns start at log-in on or off.
+template <Result<void> (Autostart::*change)() const>
+CallReply set(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(const Autostart& autostart, facility(state, call));
+    if (auto done = (autostart.*change)(); !done) {
+        return args::failed(call.args, "cannot change start at log-in: " + done.error().message);
+    }
+    return reply();
+}
+
+CallReply is_enabled(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(const Autostart& autostart, facility(state, call));
+    return reply(autostart.is_enabled().value_or(false));
 }
 
 constexpr OperationEntry kOperations[] = {
-    {"autostart.is_enabled",
-     [](BuiltinState& state, const Call&) { return reply(facility(state).is_enabled().value_or(false)); }},
-    {"autostart.enable",
-     [](BuiltinState& state, const Call&) {
-         changed(facility(state).enable());
-         return reply();
-     }},
-    {"autostart.disable",
-     [](BuiltinState& state, const Call&) {
-         changed(facility(state).disable());
-         return reply();
-     }},
+    {"autostart.is_enabled", is_enabled},
+    {"autostart.enable", set<&Autostart::enable>},
+    {"autostart.disable", set<&Autostart::disable>},
 };
 
 }  // namespace

@@ -33,8 +33,9 @@ GObjectPtr<GdkPixbuf> as_rgba(GdkPixbuf* pixbuf) {
 }
 
 // Decodes PNG, JPEG, GIF (first frame) ... Images larger than the limits
-// are refused as soon as their header is read, before the pixels are.
-GObjectPtr<GdkPixbuf> decode(const std::uint8_t* data, std::size_t size) {
+// are refused as soon as their header is read, before the pixels are; null
+// for bytes that are no image.
+Result<GObjectPtr<GdkPixbuf>> decode(const args::Arguments& arguments, const std::uint8_t* data, std::size_t size) {
     auto loader = adopt(gdk_pixbuf_loader_new());
     bool too_large = false;
     g_signal_connect(loader.get(), "size-prepared",
@@ -53,71 +54,71 @@ GObjectPtr<GdkPixbuf> decode(const std::uint8_t* data, std::size_t size) {
     GErrorPtr error(raw);
     g_signal_handlers_disconnect_by_data(loader.get(), &too_large);
     if (too_large) {
-        throw args::CallFailed("the image is larger than " + std::to_string(kMaxImageSide) + " pixels a side or " +
-                               std::to_string(kMaxImagePixels) + " pixels");
+        return args::failed(arguments, "the image is larger than " + std::to_string(kMaxImageSide) +
+                                           " pixels a side or " + std::to_string(kMaxImagePixels) + " pixels");
     }
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());  // owned by the loader
-    if (failed || !closed || !pixbuf) return nullptr;
+    if (failed || !closed || !pixbuf) return GObjectPtr<GdkPixbuf>();
     return as_rgba(pixbuf);
 }
 
-Handle keep(BuiltinState& state, const Call& call, GObjectPtr<GdkPixbuf> pixbuf) {
-    PageState& page = page_of(state, call);
-    return add_handle(state, page, make_image(std::move(pixbuf)));
+CallReply keep(BuiltinState& state, const Call& call, GObjectPtr<GdkPixbuf> pixbuf) {
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    IXEL_TRY_ASSIGN(const Handle handle, add_handle(state, call, page, make_image(std::move(pixbuf))));
+    return reply(handle);
 }
 
 CallReply new_rgba(BuiltinState& state, const Call& call) {
-    const std::int64_t width = args::integer(call.args, "width", 1, kMaxImageSide);
-    const std::int64_t height = args::integer(call.args, "height", 1, kMaxImageSide);
+    IXEL_TRY_ASSIGN(const std::int64_t width, args::integer(call.args, "width", 1, kMaxImageSide));
+    IXEL_TRY_ASSIGN(const std::int64_t height, args::integer(call.args, "height", 1, kMaxImageSide));
     if (!acceptable_size(width, height)) {
-        throw args::BadArgument("height",
-                                "width x height must be at most " + std::to_string(kMaxImagePixels) + " pixels");
+        return args::invalid(call.args, "height",
+                             "width x height must be at most " + std::to_string(kMaxImagePixels) + " pixels");
     }
     const std::size_t expected = static_cast<std::size_t>(width * height * 4);
-    const std::vector<std::uint8_t> rgba = args::bytes(call.args, "rgba", expected);
+    IXEL_TRY_ASSIGN(const std::vector<std::uint8_t> rgba, args::bytes(call.args, "rgba", expected));
     if (rgba.size() != expected) {
-        throw args::BadArgument("rgba", "expected width x height x 4 = " + std::to_string(expected) + " bytes, got " +
-                                            std::to_string(rgba.size()));
+        return args::invalid(call.args, "rgba",
+                             "expected width x height x 4 = " + std::to_string(expected) + " bytes, got " +
+                                 std::to_string(rgba.size()));
     }
     auto pixbuf = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(width), static_cast<int>(height)));
-    if (!pixbuf) throw args::CallFailed("out of memory");
+    if (!pixbuf) return args::failed(call.args, "out of memory");
     const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
     guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (std::int64_t y = 0; y < height; ++y) {
         std::memcpy(pixels + y * stride, rgba.data() + static_cast<std::size_t>(y) * row, row);
     }
-    return reply(keep(state, call, std::move(pixbuf)));
+    return keep(state, call, std::move(pixbuf));
 }
 
 CallReply from_bytes(BuiltinState& state, const Call& call) {
-    const std::vector<std::uint8_t> encoded = args::bytes(call.args, "bytes", kMaxEncodedImageBytes);
-    auto pixbuf = decode(encoded.data(), encoded.size());
-    if (!pixbuf) throw args::CallFailed("the bytes are not an image in a supported format");
-    return reply(keep(state, call, std::move(pixbuf)));
+    IXEL_TRY_ASSIGN(const std::vector<std::uint8_t> encoded, args::bytes(call.args, "bytes", kMaxEncodedImageBytes));
+    IXEL_TRY_ASSIGN(auto pixbuf, decode(call.args, encoded.data(), encoded.size()));
+    if (!pixbuf) return args::failed(call.args, "the bytes are not an image in a supported format");
+    return keep(state, call, std::move(pixbuf));
 }
 
 CallReply from_path(BuiltinState& state, const Call& call) {
-    const std::string path = args::text(call.args, "path", false);
-    if (path.empty() || path.front() != '/') throw args::BadArgument("path", "expected an absolute path");
+    IXEL_TRY_ASSIGN(const std::string path, args::text(call.args, "path", false));
+    if (path.empty() || path.front() != '/') return args::invalid(call.args, "path", "expected an absolute path");
     // One answer for every failure: a page learns nothing about the files it
-    // cannot load. Only regular files are read, so a device or a FIFO cannot
-    // stall the program.
+    // cannot load (one too large included). Only regular files are read, so a
+    // device or a FIFO cannot stall the program.
     GObjectPtr<GdkPixbuf> pixbuf;
     if (auto contents = read_regular_file(path, kMaxEncodedImageBytes)) {
-        try {
-            pixbuf = decode(reinterpret_cast<const std::uint8_t*>(contents->data()), contents->size());
-        } catch (const args::CallFailed&) {
-            // too large: the same answer as any other failure
-        }
+        auto decoded = decode(call.args, reinterpret_cast<const std::uint8_t*>(contents->data()), contents->size());
+        if (decoded) pixbuf = std::move(decoded).value();
     }
-    if (!pixbuf) throw args::CallFailed("cannot load an image from that path");
-    return reply(keep(state, call, std::move(pixbuf)));
+    if (!pixbuf) return args::failed(call.args, "cannot load an image from that path");
+    return keep(state, call, std::move(pixbuf));
 }
 
-std::shared_ptr<Image> image_arg(BuiltinState& state, const Call& call) {
-    const Handle handle = args::id(call.args, "image");
-    return find_handle<Image>(page_of(state, call), handle, "an image");
+Result<std::shared_ptr<Image>> image_arg(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(const Handle handle, args::id(call.args, "image"));
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    return find_handle<Image>(call.args, page, handle, "an image");
 }
 
 json size_of(GdkPixbuf* pixbuf) {
@@ -125,7 +126,7 @@ json size_of(GdkPixbuf* pixbuf) {
 }
 
 CallReply rgba(BuiltinState& state, const Call& call) {
-    const auto image = image_arg(state, call);
+    IXEL_TRY_ASSIGN(const auto image, image_arg(state, call));
     GdkPixbuf* pixbuf = image->pixbuf.get();
     const int width = gdk_pixbuf_get_width(pixbuf);
     const int height = gdk_pixbuf_get_height(pixbuf);
@@ -139,7 +140,10 @@ CallReply rgba(BuiltinState& state, const Call& call) {
     return reply(std::move(answer));
 }
 
-CallReply size(BuiltinState& state, const Call& call) { return reply(size_of(image_arg(state, call)->pixbuf.get())); }
+CallReply size(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(const auto image, image_arg(state, call));
+    return reply(size_of(image->pixbuf.get()));
+}
 
 constexpr OperationEntry kOperations[] = {
     {"image.new_rgba", new_rgba},   {"image.from_bytes", from_bytes},

@@ -13,52 +13,57 @@ using NodePtr = std::shared_ptr<MenuNode>;
 constexpr std::int64_t kMaxPopupOffset = 1000000;
 
 // A refused change as the reply's error.
-void require(const MenuCheck& check) {
-    if (!check) return;
-    if (check->argument) throw args::BadArgument(*check->argument, check->reason);
-    throw args::CallFailed(check->reason);
+Result<void> require(const args::Arguments& arguments, const MenuCheck& check) {
+    if (!check) return {};
+    if (check->argument) return args::invalid(arguments, *check->argument, check->reason);
+    return args::failed(arguments, check->reason);
 }
 
-NodePtr menu_arg(PageState& page, const json& arguments, const char* key) {
-    auto node = find_handle<MenuNode>(page, args::id(arguments, key), "a menu");
-    require(check_menu(*node, key));
+Result<NodePtr> menu_arg(PageState& page, const args::Arguments& arguments, const char* key) {
+    IXEL_TRY_ASSIGN(const Handle handle, args::id(arguments, key));
+    IXEL_TRY_ASSIGN(NodePtr node, find_handle<MenuNode>(arguments, page, handle, "a menu"));
+    IXEL_TRY(require(arguments, check_menu(*node, key)));
     return node;
 }
 
-NodePtr item_arg(PageState& page, const json& arguments, const char* key) {
-    auto node = find_handle<MenuNode>(page, args::id(arguments, key), "a menu item");
-    require(check_item(*node, key));
+Result<NodePtr> item_arg(PageState& page, const args::Arguments& arguments, const char* key) {
+    IXEL_TRY_ASSIGN(const Handle handle, args::id(arguments, key));
+    IXEL_TRY_ASSIGN(NodePtr node, find_handle<MenuNode>(arguments, page, handle, "a menu item"));
+    IXEL_TRY(require(arguments, check_item(*node, key)));
     return node;
 }
 
 // The items of an append/prepend/insert call, checked against `menu`.
-std::vector<NodePtr> items_for(PageState& page, const MenuNode& menu, const json& arguments) {
+Result<std::vector<NodePtr>> items_for(PageState& page, const MenuNode& menu, const args::Arguments& arguments) {
+    IXEL_TRY_ASSIGN(const std::vector<Handle> handles, args::one_or_more_ids(arguments, "items", kMaxMenuItems));
     std::vector<NodePtr> items;
-    for (Handle handle : args::one_or_more_ids(arguments, "items", kMaxMenuItems)) {
-        auto item = find_handle<MenuNode>(page, handle, "a menu item");
-        require(check_addition(menu, *item, handle));
+    for (Handle handle : handles) {
+        IXEL_TRY_ASSIGN(NodePtr item, find_handle<MenuNode>(arguments, page, handle, "a menu item"));
+        IXEL_TRY(require(arguments, check_addition(menu, *item, handle)));
         items.push_back(std::move(item));
     }
-    require(check_room(menu, items.size()));
+    IXEL_TRY(require(arguments, check_room(menu, items.size())));
     return items;
 }
 
 // An optional `accelerator` argument in its canonical form; empty for null
 // or absent.
-std::string accelerator_arg(const json& arguments) {
-    auto text = args::text_or_null(arguments, "accelerator");
-    if (!text) return "";
+Result<std::string> accelerator_arg(const args::Arguments& arguments) {
+    IXEL_TRY_ASSIGN(const auto text, args::text_or_null(arguments, "accelerator"));
+    if (!text) return std::string();
     auto parsed = parse_accelerator(*text);
-    if (!parsed) throw args::BadArgument("accelerator", parsed.error().message);
+    if (!parsed) return args::invalid(arguments, "accelerator", parsed.error().message);
     return accelerator_text(*parsed);
 }
 
-std::size_t position_arg(const json& arguments, std::size_t size) {
-    return static_cast<std::size_t>(args::integer(arguments, "position", 0, static_cast<std::int64_t>(size)));
+Result<std::size_t> position_arg(const args::Arguments& arguments, std::size_t size) {
+    IXEL_TRY_ASSIGN(const std::int64_t position,
+                    args::integer(arguments, "position", 0, static_cast<std::int64_t>(size)));
+    return static_cast<std::size_t>(position);
 }
 
-Handle keep(BuiltinState& state, PageState& page, const NodePtr& node) {
-    node->handle = add_handle(state, page, node);
+Result<Handle> keep(BuiltinState& state, const Call& call, PageState& page, const NodePtr& node) {
+    IXEL_TRY_ASSIGN(node->handle, add_handle(state, call, page, node));
     return node->handle;
 }
 
@@ -83,7 +88,8 @@ void set_window_menu(BuiltinState& state, const Call& call, const std::string& l
         remove_window_menu(state, label);
         return;
     }
-    page_of(state, call);  // the bar goes when the page ends
+    // The caller's page exists (its menu argument was found in it), and the
+    // bar goes when that page ends.
     WindowMenu& entry = state.window_menus[label];
     entry.owner = call.page;
     entry.menu = std::move(menu);
@@ -95,92 +101,121 @@ void set_window_menu(BuiltinState& state, const Call& call, const std::string& l
 using State = BuiltinState;
 using CallRef = const Call&;
 
-Handle create(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call);
-    const auto kind = menu_kind(args::optional_text(call.args, "kind").value_or("menu"));
-    if (!kind) throw args::BadArgument("kind", "expected one of menu, item, check, separator, submenu");
+CallReply create(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    IXEL_TRY_ASSIGN(const auto kind_text, args::optional_text(call.args, "kind"));
+    const auto kind = menu_kind(kind_text.value_or("menu"));
+    if (!kind) return args::invalid(call.args, "kind", "expected one of menu, item, check, separator, submenu");
     auto node = std::make_shared<MenuNode>();
     node->kind = *kind;
     node->owner = call.page;
-    node->id = args::optional_text(call.args, "id").value_or("");
-    node->text = args::optional_text(call.args, "text").value_or("");
-    node->enabled = args::optional_boolean(call.args, "enabled").value_or(true);
-    node->checked = args::optional_boolean(call.args, "checked").value_or(false);
-    node->accelerator = accelerator_arg(call.args);
-    if (auto icon = args::id_or_null(call.args, "icon")) node->icon = find_handle<Image>(page, *icon, "an image");
-    if (args::has(call.args, "items") && !call.args["items"].is_null()) {
-        if (!node->holds_items()) throw args::BadArgument("items", "only a menu or submenu holds items");
-        node->children = items_for(page, *node, call.args);
+    IXEL_TRY_ASSIGN(const auto id, args::optional_text(call.args, "id"));
+    IXEL_TRY_ASSIGN(const auto text, args::optional_text(call.args, "text"));
+    IXEL_TRY_ASSIGN(const auto enabled, args::optional_boolean(call.args, "enabled"));
+    IXEL_TRY_ASSIGN(const auto checked, args::optional_boolean(call.args, "checked"));
+    node->id = id.value_or("");
+    node->text = text.value_or("");
+    node->enabled = enabled.value_or(true);
+    node->checked = checked.value_or(false);
+    IXEL_TRY_ASSIGN(node->accelerator, accelerator_arg(call.args));
+    IXEL_TRY_ASSIGN(const auto icon, args::id_or_null(call.args, "icon"));
+    if (icon) {
+        IXEL_TRY_ASSIGN(node->icon, find_handle<Image>(call.args, page, *icon, "an image"));
     }
-    return keep(state, page, node);
+    if (args::given(call.args, "items")) {
+        if (!node->holds_items()) return args::invalid(call.args, "items", "only a menu or submenu holds items");
+        IXEL_TRY_ASSIGN(node->children, items_for(page, *node, call.args));
+    }
+    IXEL_TRY_ASSIGN(const Handle handle, keep(state, call, page, node));
+    return reply(handle);
 }
 
 // The default menu's entries act on the page that created it.
-Handle create_default(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call);
+CallReply create_default(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
     const std::vector<NodePtr> nodes = menu_nodes(default_menu(call.page));
     if (page.handles.size() + nodes.size() > kMaxHandlesPerPage) {
-        throw args::CallFailed("the page holds too many objects; release some with resources.close");
+        return args::failed(call.args, "the page holds too many objects; release some with resources.close");
     }
     Handle menu = 0;
-    for (const NodePtr& node : nodes) menu = keep(state, page, node);  // the menu comes last
-    return menu;
+    for (const NodePtr& node : nodes) {
+        IXEL_TRY_ASSIGN(menu, keep(state, call, page, node));  // the menu comes last
+    }
+    return reply(menu);
 }
 
 // Inserts the `items` argument into the `menu` argument at `at(menu)`.
-template <typename Position>
-CallReply add_items(BuiltinState& state, const Call& call, Position at) {
-    PageState& page = page_of(state, call);
-    auto menu = menu_arg(page, call.args, "menu");
-    const std::size_t position = at(*menu, call.args);
-    auto items = items_for(page, *menu, call.args);
+template <auto at>
+CallReply add_items(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    IXEL_TRY_ASSIGN(const NodePtr menu, menu_arg(page, call.args, "menu"));
+    IXEL_TRY_ASSIGN(const std::size_t position, at(*menu, call.args));
+    IXEL_TRY_ASSIGN(const std::vector<NodePtr> items, items_for(page, *menu, call.args));
     menu->children.insert(menu->children.begin() + static_cast<std::ptrdiff_t>(position), items.begin(), items.end());
     queue_menus_redraw(state);
     return reply();
 }
 
+Result<std::size_t> at_end(const MenuNode& menu, const args::Arguments&) { return menu.children.size(); }
+Result<std::size_t> at_start(const MenuNode&, const args::Arguments&) { return std::size_t{0}; }
+Result<std::size_t> at_position(const MenuNode& menu, const args::Arguments& arguments) {
+    return position_arg(arguments, menu.children.size());
+}
+
+// The `menu` argument of the caller's page.
+Result<NodePtr> own_menu(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    return menu_arg(page, call.args, "menu");
+}
+
+// The `item` argument of the caller's page.
+Result<NodePtr> own_item(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    return item_arg(page, call.args, "item");
+}
+
 CallReply remove(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call);
-    auto menu = menu_arg(page, call.args, "menu");
-    auto item = item_arg(page, call.args, "item");
-    require(remove_item(*menu, *item));
+    IXEL_TRY_ASSIGN(const NodePtr menu, own_menu(state, call));
+    IXEL_TRY_ASSIGN(const NodePtr item, own_item(state, call));
+    IXEL_TRY(require(call.args, remove_item(*menu, *item)));
     queue_menus_redraw(state);
     return reply();
 }
 
 CallReply remove_at(BuiltinState& state, const Call& call) {
-    auto menu = menu_arg(page_of(state, call), call.args, "menu");
-    require(check_not_empty(*menu));
-    const std::size_t at = position_arg(call.args, menu->children.size() - 1);
+    IXEL_TRY_ASSIGN(const NodePtr menu, own_menu(state, call));
+    IXEL_TRY(require(call.args, check_not_empty(*menu)));
+    IXEL_TRY_ASSIGN(const std::size_t at, position_arg(call.args, menu->children.size() - 1));
     menu->children.erase(menu->children.begin() + static_cast<std::ptrdiff_t>(at));
     queue_menus_redraw(state);
     return reply();
 }
 
 CallReply get(BuiltinState& state, const Call& call) {
-    auto menu = menu_arg(page_of(state, call), call.args, "menu");
-    const MenuNode* found = find_menu_item(*menu, args::text(call.args, "id"));
+    IXEL_TRY_ASSIGN(const NodePtr menu, own_menu(state, call));
+    IXEL_TRY_ASSIGN(const std::string id, args::text(call.args, "id"));
+    const MenuNode* found = find_menu_item(*menu, id);
     return reply(found && found->handle ? json(found->handle) : json(nullptr));
 }
 
 CallReply items(BuiltinState& state, const Call& call) {
-    auto menu = menu_arg(page_of(state, call), call.args, "menu");
+    IXEL_TRY_ASSIGN(const NodePtr menu, own_menu(state, call));
     json list = json::array();
     for (const NodePtr& child : menu->children) list.push_back(describe_menu_node(*child));
     return reply(std::move(list));
 }
 
 // The `item` argument, for an operation that changes it.
-NodePtr changeable_item(BuiltinState& state, const Call& call) {
-    auto item = item_arg(page_of(state, call), call.args, "item");
-    require(check_changeable(*item));
+Result<NodePtr> changeable_item(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(NodePtr item, own_item(state, call));
+    IXEL_TRY(require(call.args, check_changeable(*item)));
     return item;
 }
 
 // The `item` argument, which must be a check item.
-NodePtr check_item_arg(BuiltinState& state, const Call& call) {
-    auto item = item_arg(page_of(state, call), call.args, "item");
-    require(check_checkable(*item));
+Result<NodePtr> check_item_arg(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(NodePtr item, own_item(state, call));
+    IXEL_TRY(require(call.args, check_checkable(*item)));
     return item;
 }
 
@@ -190,46 +225,48 @@ CallReply changed(BuiltinState& state) {
 }
 
 CallReply set_icon(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call);
-    auto item = changeable_item(state, call);
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    IXEL_TRY_ASSIGN(const NodePtr item, changeable_item(state, call));
+    IXEL_TRY_ASSIGN(const auto handle, args::id_or_null(call.args, "icon"));
     std::shared_ptr<Image> icon;
-    if (auto handle = args::id_or_null(call.args, "icon")) icon = find_handle<Image>(page, *handle, "an image");
+    if (handle) {
+        IXEL_TRY_ASSIGN(icon, find_handle<Image>(call.args, page, *handle, "an image"));
+    }
     item->icon = std::move(icon);
     return changed(state);
 }
 
 CallReply popup(BuiltinState& state, const Call& call) {
-    auto menu = menu_arg(page_of(state, call), call.args, "menu");
-    std::string label;
-    target_window(state, call, &label);
-    const auto x = args::optional_integer(call.args, "x", -kMaxPopupOffset, kMaxPopupOffset);
-    const auto y = args::optional_integer(call.args, "y", -kMaxPopupOffset, kMaxPopupOffset);
-    if (x.has_value() != y.has_value()) throw args::BadArgument(x ? "y" : "x", "expected both x and y, or neither");
+    IXEL_TRY_ASSIGN(const NodePtr menu, own_menu(state, call));
+    IXEL_TRY_ASSIGN(const Target target, target_window(state, call));
+    IXEL_TRY_ASSIGN(const auto x, args::optional_integer(call.args, "x", -kMaxPopupOffset, kMaxPopupOffset));
+    IXEL_TRY_ASSIGN(const auto y, args::optional_integer(call.args, "y", -kMaxPopupOffset, kMaxPopupOffset));
+    if (x.has_value() != y.has_value()) return args::invalid(call.args, x ? "y" : "x", "expected both x and y, or neither");
     std::optional<std::pair<std::int64_t, std::int64_t>> at;
     if (x) at.emplace(*x, *y);
-    popup_menu(state, menu, label, at);
+    IXEL_TRY(popup_menu(state, call, menu, target.label, at));
     return reply();
 }
 
 // The `menu` argument, or none for null / absent.
-NodePtr menu_or_null(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call);
-    if (!args::id_or_null(call.args, "menu")) return nullptr;
+Result<NodePtr> menu_or_null(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    IXEL_TRY_ASSIGN(const auto handle, args::id_or_null(call.args, "menu"));
+    if (!handle) return NodePtr();
     return menu_arg(page, call.args, "menu");
 }
 
 CallReply set_as_window_menu(BuiltinState& state, const Call& call) {
-    NodePtr menu = menu_or_null(state, call);
-    std::string label;
-    target_window(state, call, &label);
-    set_window_menu(state, call, label, std::move(menu));
+    IXEL_TRY_ASSIGN(NodePtr menu, menu_or_null(state, call));
+    IXEL_TRY_ASSIGN(const Target target, target_window(state, call));
+    set_window_menu(state, call, target.label, std::move(menu));
     return reply();
 }
 
 CallReply set_as_app_menu(BuiltinState& state, const Call& call) {
     // No application menu bar here: the menu goes into every window with a
     // title bar (widget windows without one stay as they are).
-    NodePtr menu = menu_or_null(state, call);
+    IXEL_TRY_ASSIGN(const NodePtr menu, menu_or_null(state, call));
     json labels = json::array();
     for (const std::string& label : state.context.shell.labels()) {
         GtkWindow* window = state.context.shell.window(label);
@@ -243,58 +280,56 @@ CallReply set_as_app_menu(BuiltinState& state, const Call& call) {
 // Roles of a global menu bar this desktop does not have: the handle is
 // checked, nothing else happens.
 CallReply global_menu_role(BuiltinState& state, const Call& call) {
-    menu_arg(page_of(state, call), call.args, "menu");
+    IXEL_TRY(own_menu(state, call));
     return reply();
 }
 
+// Sets one field of a changeable item from the argument `key`.
+template <auto field, auto read, const char* key, auto item_of = changeable_item>
+CallReply set_field(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(const NodePtr item, item_of(state, call));
+    IXEL_TRY_ASSIGN((*item).*field, read(call.args, key));
+    return changed(state);
+}
+
+constexpr char kText[] = "text";
+constexpr char kEnabled[] = "enabled";
+constexpr char kChecked[] = "checked";
+
+Result<std::string> read_text(const args::Arguments& arguments, const char* key) { return args::text(arguments, key); }
+
 constexpr OperationEntry kOperations[] = {
-    {"menu.new", [](State& state, CallRef call) { return reply(create(state, call)); }},
-    {"menu.create_default", [](State& state, CallRef call) { return reply(create_default(state, call)); }},
-    {"menu.append",
-     [](State& state, CallRef call) {
-         return add_items(state, call, [](const MenuNode& menu, const json&) { return menu.children.size(); });
-     }},
-    {"menu.prepend",
-     [](State& state, CallRef call) {
-         return add_items(state, call, [](const MenuNode&, const json&) { return std::size_t{0}; });
-     }},
-    {"menu.insert",
-     [](State& state, CallRef call) {
-         return add_items(state, call, [](const MenuNode& menu, const json& arguments) {
-             return position_arg(arguments, menu.children.size());
-         });
-     }},
+    {"menu.new", create},
+    {"menu.create_default", create_default},
+    {"menu.append", add_items<at_end>},
+    {"menu.prepend", add_items<at_start>},
+    {"menu.insert", add_items<at_position>},
     {"menu.remove", remove},
     {"menu.remove_at", remove_at},
     {"menu.get", get},
     {"menu.items", items},
     {"menu.text",
-     [](State& state, CallRef call) { return reply(item_arg(page_of(state, call), call.args, "item")->text); }},
-    {"menu.set_text",
-     [](State& state, CallRef call) {
-         auto item = changeable_item(state, call);
-         item->text = args::text(call.args, "text");
-         return changed(state);
+     [](State& state, CallRef call) -> CallReply {
+         IXEL_TRY_ASSIGN(const NodePtr item, own_item(state, call));
+         return reply(item->text);
      }},
+    {"menu.set_text", set_field<&MenuNode::text, read_text, kText>},
     {"menu.is_enabled",
-     [](State& state, CallRef call) { return reply(item_arg(page_of(state, call), call.args, "item")->enabled); }},
-    {"menu.set_enabled",
-     [](State& state, CallRef call) {
-         auto item = changeable_item(state, call);
-         item->enabled = args::boolean(call.args, "enabled");
-         return changed(state);
+     [](State& state, CallRef call) -> CallReply {
+         IXEL_TRY_ASSIGN(const NodePtr item, own_item(state, call));
+         return reply(item->enabled);
      }},
-    {"menu.is_checked", [](State& state, CallRef call) { return reply(check_item_arg(state, call)->checked); }},
-    {"menu.set_checked",
-     [](State& state, CallRef call) {
-         auto item = check_item_arg(state, call);
-         item->checked = args::boolean(call.args, "checked");
-         return changed(state);
+    {"menu.set_enabled", set_field<&MenuNode::enabled, args::boolean, kEnabled>},
+    {"menu.is_checked",
+     [](State& state, CallRef call) -> CallReply {
+         IXEL_TRY_ASSIGN(const NodePtr item, check_item_arg(state, call));
+         return reply(item->checked);
      }},
+    {"menu.set_checked", set_field<&MenuNode::checked, args::boolean, kChecked, check_item_arg>},
     {"menu.set_accelerator",
-     [](State& state, CallRef call) {
-         auto item = changeable_item(state, call);
-         item->accelerator = accelerator_arg(call.args);
+     [](State& state, CallRef call) -> CallReply {
+         IXEL_TRY_ASSIGN(const NodePtr item, changeable_item(state, call));
+         IXEL_TRY_ASSIGN(item->accelerator, accelerator_arg(call.args));
          return changed(state);
      }},
     {"menu.set_icon", set_icon},

@@ -118,16 +118,16 @@ GtkWidget* build_gtk_menu_bar(BuiltinState& state, const MenuNode& menu) {
     return bar;
 }
 
-void popup_menu(BuiltinState& state, const std::shared_ptr<MenuNode>& menu, const std::string& label,
-                std::optional<std::pair<std::int64_t, std::int64_t>> at_point) {
+Result<void> popup_menu(BuiltinState& state, const Call& call, const std::shared_ptr<MenuNode>& menu,
+                        const std::string& label, std::optional<std::pair<std::int64_t, std::int64_t>> at_point) {
     GtkWindow* window = state.context.shell.window(label);
     GdkWindow* gdk_window = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
     if (!gdk_window || !gtk_widget_get_mapped(GTK_WIDGET(window))) {
-        throw args::CallFailed("cannot show a menu on " + label + ": it is not shown");
+        return args::failed(call.args, "cannot show a menu on " + label + ": it is not shown");
     }
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk_window));
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (!pointer) throw args::CallFailed("there is no pointer");
+    if (!pointer) return args::failed(call.args, "there is no pointer");
     GdkRectangle at{0, 0, 1, 1};
     if (at_point) {
         // Physical pixels inside the window, as the page measures them.
@@ -165,8 +165,9 @@ void popup_menu(BuiltinState& state, const std::shared_ptr<MenuNode>& menu, cons
         g_signal_handler_disconnect(widget, on_deactivate);
         gtk_widget_destroy(widget);
         g_object_unref(widget);
-        throw args::CallFailed("the menu could not be shown (another application holds the pointer)");
+        return args::failed(call.args, "the menu could not be shown (another application holds the pointer)");
     }
+    return {};
 }
 
 void queue_menus_redraw(BuiltinState& state) {

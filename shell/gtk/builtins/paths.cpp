@@ -15,43 +15,58 @@ std::string current_directory() {
     return cwd ? cwd.get() : "";
 }
 
-CallReply answer(const Result<std::string>& result) {
-    if (!result) throw args::CallFailed(result.error().message);
+CallReply answer(const Call& call, const Result<std::string>& result) {
+    if (!result) return args::failed(call.args, result.error().message);
     return reply(*result);
 }
 
 constexpr paths::Style kStyle = paths::kNativeStyle;
 
-std::string path_arg(const Call& call) { return args::text(call.args, "path"); }
+// An operation on the one `path` argument.
+template <Result<std::string> (*compute)(paths::Style, std::string_view)>
+CallReply on_path(BuiltinState&, const Call& call) {
+    IXEL_TRY_ASSIGN(const std::string path, args::text(call.args, "path"));
+    return answer(call, compute(kStyle, path));
+}
 
 CallReply resolve_directory(BuiltinState& state, const Call& call) {
-    const std::string directory = args::text(call.args, "directory");
-    const std::string below = args::optional_text(call.args, "path").value_or("");
-    return answer(paths::well_known_directory(xdg_environment(), directory, state.context.settings.identifier, below));
+    IXEL_TRY_ASSIGN(const std::string directory, args::text(call.args, "directory"));
+    IXEL_TRY_ASSIGN(const auto below, args::optional_text(call.args, "path"));
+    return answer(call, paths::well_known_directory(xdg_environment(), directory, state.context.settings.identifier,
+                                                    below.value_or("")));
 }
 
 CallReply is_absolute(BuiltinState&, const Call& call) {
-    auto absolute = paths::is_absolute(kStyle, path_arg(call));
-    if (!absolute) throw args::CallFailed(std::string(paths::kNulByteError));
+    IXEL_TRY_ASSIGN(const std::string path, args::text(call.args, "path"));
+    auto absolute = paths::is_absolute(kStyle, path);
+    if (!absolute) return args::failed(call.args, paths::kNulByteError);
     return reply(*absolute);
+}
+
+CallReply resolve(BuiltinState&, const Call& call) {
+    IXEL_TRY_ASSIGN(const std::vector<std::string> pieces, args::texts(call.args, "paths", kMaxPieces));
+    return answer(call, paths::resolve(kStyle, pieces, current_directory()));
+}
+
+CallReply join(BuiltinState&, const Call& call) {
+    IXEL_TRY_ASSIGN(const std::vector<std::string> pieces, args::texts(call.args, "paths", kMaxPieces));
+    return answer(call, paths::join(kStyle, pieces));
+}
+
+CallReply basename(BuiltinState&, const Call& call) {
+    IXEL_TRY_ASSIGN(const std::string path, args::text(call.args, "path"));
+    IXEL_TRY_ASSIGN(const auto suffix, args::optional_text(call.args, "suffix"));
+    return answer(call, paths::basename(kStyle, path, suffix.value_or("")));
 }
 
 constexpr OperationEntry kOperations[] = {
     {"path.resolve_directory", resolve_directory},
-    {"path.resolve",
-     [](BuiltinState&, const Call& call) {
-         return answer(paths::resolve(kStyle, args::texts(call.args, "paths", kMaxPieces), current_directory()));
-     }},
-    {"path.join",
-     [](BuiltinState&, const Call& call) { return answer(paths::join(kStyle, args::texts(call.args, "paths", kMaxPieces))); }},
-    {"path.normalize", [](BuiltinState&, const Call& call) { return answer(paths::normalize(kStyle, path_arg(call))); }},
-    {"path.dirname", [](BuiltinState&, const Call& call) { return answer(paths::dirname(kStyle, path_arg(call))); }},
-    {"path.basename",
-     [](BuiltinState&, const Call& call) {
-         const std::string path = path_arg(call);
-         return answer(paths::basename(kStyle, path, args::optional_text(call.args, "suffix").value_or("")));
-     }},
-    {"path.extname", [](BuiltinState&, const Call& call) { return answer(paths::extname(kStyle, path_arg(call))); }},
+    {"path.resolve", resolve},
+    {"path.join", join},
+    {"path.normalize", on_path<paths::normalize>},
+    {"path.dirname", on_path<paths::dirname>},
+    {"path.basename", basename},
+    {"path.extname", on_path<paths::extname>},
     {"path.is_absolute", is_absolute},
 };
 

@@ -30,15 +30,12 @@ CallReply failure(std::string text) { return Error{std::move(text)}; }
 
 std::optional<CallReply> run(BuiltinState& state, const Call& call) {
     // An operation checks all its arguments before it changes anything, so a
-    // failure reply always means that nothing happened.
+    // failure reply always means that nothing happened. Its failure is the
+    // reply's text as it stands.
     try {
         const auto handler = registry().find(call.operation);
         if (handler == registry().end()) return std::nullopt;
         return handler->second(state, call);
-    } catch (const args::BadArgument& bad) {
-        return failure("invalid argument '" + bad.key + "' for " + std::string(call.operation) + ": " + bad.expected);
-    } catch (const args::CallFailed& failed) {
-        return failure(std::string(call.operation) + ": " + failed.message);
     } catch (const std::bad_alloc&) {
         return failure(std::string(call.operation) + ": out of memory");
     } catch (const std::exception& e) {
@@ -62,8 +59,8 @@ Builtins make_builtins(BuiltinContext context) {
     PageOperationRunner run_operation = [state](std::string_view operation, const json& args,
                                   const PageCaller& caller) -> std::optional<CallReply> {
         static const json kNoArguments = json::object();
-        return run(*state, Call{operation, args.is_object() ? args : kNoArguments, caller.window_label, caller.page,
-                                caller.view});
+        return run(*state, Call{operation, args::Arguments{args.is_object() ? args : kNoArguments, operation},
+                                caller.window_label, caller.page, caller.view});
     };
     PageEndedHandler page_ended = [state](PageId page) { release_page(*state, page); };
     return Builtins{std::move(run_operation), std::move(page_ended)};

@@ -13,6 +13,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,7 +50,7 @@ using Handle = std::uint64_t;
 // One built-in operation call, after the access decision.
 struct Call {
     std::string_view operation;
-    const json& args;
+    args::Arguments args;  // names the operation in its failure texts
     std::string_view caller;  // label of the caller's window
     PageId page;              // the calling page, as the bridge numbers it
     WebKitWebView* view;      // the view that shows it
@@ -104,24 +105,26 @@ struct BuiltinState {
 // --- pages and handles (resources.cpp) ---------------------------------
 
 // The caller's page, created on first use.
-PageState& page_of(BuiltinState& state, const Call& call);
+Result<std::reference_wrapper<PageState>> page_of(BuiltinState& state, const Call& call);
 // The page if it has not ended.
 PageState* live_page(BuiltinState& state, PageId page);
 // Releases everything the page holds, once it has ended.
 void release_page(BuiltinState& state, PageId page);
 // Registers a new object of the page; fails when the page holds too many.
-Handle add_handle(BuiltinState& state, PageState& page, Resource resource);
+Result<Handle> add_handle(BuiltinState& state, const Call& call, PageState& page, Resource resource);
+
+// "unknown handle <handle> (...)", for a handle the page does not hold.
+Error unknown_handle(const args::Arguments& args, Handle handle);
 
 // The object behind a handle argument, of the wanted type, from the caller's
-// own table; CallFailed otherwise.
+// own table; a failure naming the handle otherwise.
 template <typename T>
-std::shared_ptr<T> find_handle(PageState& page, Handle handle, std::string_view what) {
+Result<std::shared_ptr<T>> find_handle(const args::Arguments& args, PageState& page, Handle handle,
+                                       std::string_view what) {
     auto it = page.handles.find(handle);
-    if (it == page.handles.end()) {
-        throw args::CallFailed("unknown handle " + std::to_string(handle) + " (released, or not created by this page)");
-    }
+    if (it == page.handles.end()) return unknown_handle(args, handle);
     auto* found = std::get_if<std::shared_ptr<T>>(&it->second);
-    if (!found) throw args::CallFailed("handle " + std::to_string(handle) + " is not " + std::string(what));
+    if (!found) return args::failed(args, "handle " + std::to_string(handle) + " is not " + std::string(what));
     return *found;
 }
 
@@ -142,9 +145,8 @@ GtkWidget* build_gtk_menu(BuiltinState& state, const std::shared_ptr<MenuNode>& 
 // A GTK menu bar drawn from the items of a menu node; a floating widget.
 GtkWidget* build_gtk_menu_bar(BuiltinState& state, const MenuNode& menu);
 // Shows the menu as a pop-up on the shown window `label`, at (x, y) in the
-// window's physical pixels or at the pointer; CallFailed when it cannot be
-// shown.
-void popup_menu(BuiltinState& state, const std::shared_ptr<MenuNode>& menu, const std::string& label,
+// window's physical pixels or at the pointer; fails when it cannot be shown.
+Result<void> popup_menu(BuiltinState& state, const Call& call, const std::shared_ptr<MenuNode>& menu, const std::string& label,
                 std::optional<std::pair<std::int64_t, std::int64_t>> at);
 // Redraws every shown menu (tray menus, window menu bars) once the main
 // loop is idle, after a page changed a menu.
@@ -157,8 +159,13 @@ void redraw_tray_menus(BuiltinState& state);
 // "light" or "dark", from the desktop's GTK settings (app.cpp).
 std::string current_theme();
 
-// The window named by the `label` argument (default: the caller's).
-GtkWindow* target_window(BuiltinState& state, const Call& call, std::string* label_out = nullptr);
+// The window named by the `label` argument (default: the caller's), and
+// that label.
+struct Target {
+    GtkWindow* window = nullptr;
+    std::string label;
+};
+Result<Target> target_window(BuiltinState& state, const Call& call);
 
 // --- the groups -----------------------------------------------------------------
 // Each group file lists the operations it answers, one handler per

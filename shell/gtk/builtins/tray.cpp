@@ -61,47 +61,53 @@ bool usable_private_dir(const std::string& path, const AppSettings& settings) {
 
 // Writes the icon under a new name (tray hosts cache icons by name) and
 // points the indicator at it.
-void show_icon(TrayIcon& tray, Handle handle) {
+Result<void> show_icon(const Call& call, TrayIcon& tray, Handle handle) {
     if (!tray.icon) {
         tray.forget_icon_file();
         app_indicator_set_icon_full(tray.indicator.get(), kFallbackIcon, tray.tooltip.c_str());
-        return;
+        return {};
     }
     const std::string name = "icon-" + std::to_string(handle) + "-" + std::to_string(++tray.icon_version);
     Result<std::string> written = write_icon_png(tray.icon->pixbuf.get(), tray.temp_dir, name);
-    if (!written) throw args::CallFailed(written.error().message);
+    if (!written) return args::failed(call.args, written.error().message);
     tray.forget_icon_file();
     tray.icon_file = std::move(*written);
     app_indicator_set_icon_theme_path(tray.indicator.get(), tray.temp_dir.c_str());
     app_indicator_set_icon_full(tray.indicator.get(), name.c_str(), tray.tooltip.c_str());
+    return {};
 }
 
-std::string temp_dir_arg(const json& arguments, const char* key, const AppSettings& settings) {
-    auto path = args::text_or_null(arguments, key, false);
+// The folder for icon files from the argument `key`, or the program's own.
+Result<std::string> temp_dir_arg(const Call& call, const char* key, const AppSettings& settings) {
+    IXEL_TRY_ASSIGN(const auto path, args::text_or_null(call.args, key, false));
     if (!path) return default_temp_dir(settings);
-    if (path->empty() || path->front() != '/') throw args::BadArgument(key, "expected an absolute path");
+    if (path->empty() || path->front() != '/') return args::invalid(call.args, key, "expected an absolute path");
     if (!usable_private_dir(*path, settings)) {
-        throw args::CallFailed("cannot use " + *path +
-                               " for icon files (it must be a folder of this user that no one else may write in)");
+        return args::failed(call.args, "cannot use " + *path +
+                                           " for icon files (it must be a folder of this user that no one else may "
+                                           "write in)");
     }
     return *path;
 }
 
-std::pair<Handle, TrayPtr> tray_arg(PageState& page, const json& arguments) {
-    const Handle handle = args::id(arguments, "tray");
-    return {handle, find_handle<TrayIcon>(page, handle, "a tray icon")};
+// The private folder for a tray's icon files, once it shows an image.
+Result<void> require_temp_dir(const Call& call, const TrayIcon& tray, const std::string& dir,
+                              const AppSettings& settings) {
+    if (tray.icon && !usable_private_dir(dir, settings)) return args::failed(call.args, "cannot create " + dir);
+    return {};
 }
 
-std::shared_ptr<Image> icon_arg(PageState& page, const json& arguments, const char* key) {
-    auto handle = args::id_or_null(arguments, key);
-    return handle ? find_handle<Image>(page, *handle, "an image") : nullptr;
+Result<std::shared_ptr<Image>> icon_arg(PageState& page, const Call& call, const char* key) {
+    IXEL_TRY_ASSIGN(const auto handle, args::id_or_null(call.args, key));
+    if (!handle) return std::shared_ptr<Image>();
+    return find_handle<Image>(call.args, page, *handle, "an image");
 }
 
-std::shared_ptr<MenuNode> menu_arg(PageState& page, const json& arguments) {
-    auto handle = args::id_or_null(arguments, "menu");
-    if (!handle) return nullptr;
-    auto menu = find_handle<MenuNode>(page, *handle, "a menu");
-    if (!menu->holds_items()) throw args::BadArgument("menu", "expected a menu handle");
+Result<std::shared_ptr<MenuNode>> menu_arg(PageState& page, const Call& call) {
+    IXEL_TRY_ASSIGN(const auto handle, args::id_or_null(call.args, "menu"));
+    if (!handle) return std::shared_ptr<MenuNode>();
+    IXEL_TRY_ASSIGN(auto menu, find_handle<MenuNode>(call.args, page, *handle, "a menu"));
+    if (!menu->holds_items()) return args::invalid(call.args, "menu", "expected a menu handle");
     return menu;
 }
 
@@ -117,42 +123,54 @@ std::pair<Handle, TrayPtr> find_by_id(PageState& page, std::string_view id) {
     return {0, nullptr};
 }
 
-Handle create(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call);
-    auto id = args::optional_text(call.args, "id");
-    if (id && find_by_id(page, *id).second)
-        throw args::CallFailed("this page has a tray icon with id '" + *id + "' already");
-    auto tray = std::make_shared<TrayIcon>();
-    tray->icon = icon_arg(page, call.args, "icon");
-    tray->menu = menu_arg(page, call.args);
-    tray->tooltip = args::optional_text(call.args, "tooltip").value_or("");
-    const std::string title = args::optional_text(call.args, "title").value_or("");
-    const bool visible = args::optional_boolean(call.args, "visible").value_or(true);
-    tray->show_menu_on_left_click = args::optional_boolean(call.args, "show_menu_on_left_click").value_or(true);
-    tray->temp_dir = temp_dir_arg(call.args, "temp_dir_path", state.context.settings);
-    if (tray->icon && !usable_private_dir(tray->temp_dir, state.context.settings)) {
-        throw args::CallFailed("cannot create " + tray->temp_dir);
-    }
+// Puts a new tray icon, registered under `handle`, into the tray.
+Result<void> show_new(BuiltinState& state, const Call& call, TrayIcon& tray, Handle handle, const std::string& title,
+                      bool visible) {
+    const std::string indicator_id =
+        std::string(state.context.settings.package_name) + "-page-tray-" + std::to_string(handle);
+    tray.indicator =
+        adopt(app_indicator_new(indicator_id.c_str(), kFallbackIcon, APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
+    if (!tray.indicator) return args::failed(call.args, "cannot create a tray icon");
+    IXEL_TRY(show_icon(call, tray, handle));
+    app_indicator_set_title(tray.indicator.get(), title.c_str());
+    app_indicator_set_label(tray.indicator.get(), title.c_str(), "");
+    draw_menu(state, tray);
+    app_indicator_set_status(tray.indicator.get(), visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
+    return {};
+}
 
-    const Handle handle = add_handle(state, page, tray);
+CallReply create(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    IXEL_TRY_ASSIGN(const auto id, args::optional_text(call.args, "id"));
+    if (id && find_by_id(page, *id).second) {
+        return args::failed(call.args, "this page has a tray icon with id '" + *id + "' already");
+    }
+    auto tray = std::make_shared<TrayIcon>();
+    IXEL_TRY_ASSIGN(tray->icon, icon_arg(page, call, "icon"));
+    IXEL_TRY_ASSIGN(tray->menu, menu_arg(page, call));
+    IXEL_TRY_ASSIGN(const auto tooltip, args::optional_text(call.args, "tooltip"));
+    IXEL_TRY_ASSIGN(const auto title, args::optional_text(call.args, "title"));
+    IXEL_TRY_ASSIGN(const auto visible, args::optional_boolean(call.args, "visible"));
+    IXEL_TRY_ASSIGN(const auto left_click, args::optional_boolean(call.args, "show_menu_on_left_click"));
+    tray->tooltip = tooltip.value_or("");
+    tray->show_menu_on_left_click = left_click.value_or(true);
+    IXEL_TRY_ASSIGN(tray->temp_dir, temp_dir_arg(call, "temp_dir_path", state.context.settings));
+    IXEL_TRY(require_temp_dir(call, *tray, tray->temp_dir, state.context.settings));
+
+    IXEL_TRY_ASSIGN(const Handle handle, add_handle(state, call, page, tray));
     tray->id = id.value_or(std::to_string(handle));
+    Result<void> shown;
     try {
-        const std::string indicator_id =
-            std::string(state.context.settings.package_name) + "-page-tray-" + std::to_string(handle);
-        tray->indicator =
-            adopt(app_indicator_new(indicator_id.c_str(), kFallbackIcon, APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
-        if (!tray->indicator) throw args::CallFailed("cannot create a tray icon");
-        show_icon(*tray, handle);
-        app_indicator_set_title(tray->indicator.get(), title.c_str());
-        app_indicator_set_label(tray->indicator.get(), title.c_str(), "");
-        draw_menu(state, *tray);
-        app_indicator_set_status(tray->indicator.get(),
-                                 visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
+        shown = show_new(state, call, *tray, handle, title.value_or(""), visible.value_or(true));
     } catch (...) {
         page.handles.erase(handle);
         throw;
     }
-    return handle;
+    if (!shown) {
+        page.handles.erase(handle);
+        return std::move(shown).error();
+    }
+    return reply(handle);
 }
 
 // --- the operations ------------------------------------------------------------------
@@ -162,113 +180,123 @@ using CallRef = const Call&;
 
 // The `tray` argument of the caller's page.
 struct TrayArg {
-    PageState& page;
+    PageState* page;
     Handle handle;
     TrayPtr tray;
 };
 
-TrayArg tray_of(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call);
-    auto [handle, tray] = tray_arg(page, call.args);
-    return {page, handle, std::move(tray)};
+Result<TrayArg> tray_of(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    IXEL_TRY_ASSIGN(const Handle handle, args::id(call.args, "tray"));
+    IXEL_TRY_ASSIGN(TrayPtr tray, find_handle<TrayIcon>(call.args, page, handle, "a tray icon"));
+    return TrayArg{&page, handle, std::move(tray)};
 }
 
 CallReply get_by_id(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call);
-    auto [handle, tray] = find_by_id(page, args::text(call.args, "id"));
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    IXEL_TRY_ASSIGN(const std::string id, args::text(call.args, "id"));
+    auto [handle, tray] = find_by_id(page, id);
     return reply(tray ? json(handle) : json(nullptr));
 }
 
 CallReply remove_by_id(BuiltinState& state, const Call& call) {
-    PageState& page = page_of(state, call);
-    auto [handle, tray] = find_by_id(page, args::text(call.args, "id"));
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    IXEL_TRY_ASSIGN(const std::string id, args::text(call.args, "id"));
+    auto [handle, tray] = find_by_id(page, id);
     if (tray) page.handles.erase(handle);
     return reply(tray != nullptr);
 }
 
 CallReply set_icon(BuiltinState& state, const Call& call) {
-    auto [page, handle, tray] = tray_of(state, call);
-    auto icon = icon_arg(page, call.args, "icon");
-    if (icon && !usable_private_dir(tray->temp_dir, state.context.settings)) {
-        throw args::CallFailed("cannot create " + tray->temp_dir);
+    IXEL_TRY_ASSIGN(const TrayArg arg, tray_of(state, call));
+    IXEL_TRY_ASSIGN(auto icon, icon_arg(*arg.page, call, "icon"));
+    if (icon && !usable_private_dir(arg.tray->temp_dir, state.context.settings)) {
+        return args::failed(call.args, "cannot create " + arg.tray->temp_dir);
     }
-    tray->icon = std::move(icon);
-    show_icon(*tray, handle);
+    arg.tray->icon = std::move(icon);
+    IXEL_TRY(show_icon(call, *arg.tray, arg.handle));
     return reply();
 }
 
 // Template images are a convention of another desktop: the flag is checked
 // and has no effect here.
 CallReply set_icon_with_as_template(BuiltinState& state, const Call& call) {
-    tray_of(state, call);
-    args::optional_boolean(call.args, "as_template");
+    IXEL_TRY(tray_of(state, call));
+    IXEL_TRY(args::optional_boolean(call.args, "as_template"));
     return set_icon(state, call);
 }
 
 CallReply set_tooltip(BuiltinState& state, const Call& call) {
-    auto tray = tray_of(state, call).tray;
+    IXEL_TRY_ASSIGN(const TrayArg arg, tray_of(state, call));
+    IXEL_TRY_ASSIGN(const auto tooltip, args::text_or_null(call.args, "tooltip"));
     // Tray hosts read the icon's accessible description as its tooltip.
-    tray->tooltip = args::text_or_null(call.args, "tooltip").value_or("");
-    const gchar* name = app_indicator_get_icon(tray->indicator.get());
-    app_indicator_set_icon_full(tray->indicator.get(), name ? name : kFallbackIcon, tray->tooltip.c_str());
+    TrayIcon& tray = *arg.tray;
+    tray.tooltip = tooltip.value_or("");
+    const gchar* name = app_indicator_get_icon(tray.indicator.get());
+    app_indicator_set_icon_full(tray.indicator.get(), name ? name : kFallbackIcon, tray.tooltip.c_str());
     return reply();
 }
 
 CallReply set_title(BuiltinState& state, const Call& call) {
-    auto tray = tray_of(state, call).tray;
-    const std::string title = args::text_or_null(call.args, "title").value_or("");
-    app_indicator_set_title(tray->indicator.get(), title.c_str());
-    app_indicator_set_label(tray->indicator.get(), title.c_str(), "");
+    IXEL_TRY_ASSIGN(const TrayArg arg, tray_of(state, call));
+    IXEL_TRY_ASSIGN(const auto title_or_null, args::text_or_null(call.args, "title"));
+    const std::string title = title_or_null.value_or("");
+    app_indicator_set_title(arg.tray->indicator.get(), title.c_str());
+    app_indicator_set_label(arg.tray->indicator.get(), title.c_str(), "");
     return reply();
 }
 
 CallReply set_visible(BuiltinState& state, const Call& call) {
-    auto tray = tray_of(state, call).tray;
-    const bool visible = args::boolean(call.args, "visible");
-    app_indicator_set_status(tray->indicator.get(),
+    IXEL_TRY_ASSIGN(const TrayArg arg, tray_of(state, call));
+    IXEL_TRY_ASSIGN(const bool visible, args::boolean(call.args, "visible"));
+    app_indicator_set_status(arg.tray->indicator.get(),
                              visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
     return reply();
 }
 
 CallReply set_temp_dir_path(BuiltinState& state, const Call& call) {
-    auto [page, handle, tray] = tray_of(state, call);
-    const std::string dir = temp_dir_arg(call.args, "path", state.context.settings);
-    if (tray->icon && !usable_private_dir(dir, state.context.settings)) throw args::CallFailed("cannot create " + dir);
-    tray->temp_dir = dir;
-    if (tray->icon) show_icon(*tray, handle);  // moves the file there
+    IXEL_TRY_ASSIGN(const TrayArg arg, tray_of(state, call));
+    IXEL_TRY_ASSIGN(const std::string dir, temp_dir_arg(call, "path", state.context.settings));
+    IXEL_TRY(require_temp_dir(call, *arg.tray, dir, state.context.settings));
+    arg.tray->temp_dir = dir;
+    if (arg.tray->icon) IXEL_TRY(show_icon(call, *arg.tray, arg.handle));  // moves the file there
+    return reply();
+}
+
+CallReply set_menu(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(const TrayArg arg, tray_of(state, call));
+    IXEL_TRY_ASSIGN(arg.tray->menu, menu_arg(*arg.page, call));
+    draw_menu(state, *arg.tray);
+    return reply();
+}
+
+CallReply set_icon_as_template(BuiltinState& state, const Call& call) {
+    IXEL_TRY(tray_of(state, call));
+    IXEL_TRY(args::boolean(call.args, "as_template"));
+    return reply();
+}
+
+// StatusNotifier hosts open the menu on a click themselves: the choice is
+// kept, but the host decides.
+CallReply set_show_menu_on_left_click(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(const TrayArg arg, tray_of(state, call));
+    IXEL_TRY_ASSIGN(arg.tray->show_menu_on_left_click, args::boolean(call.args, "show"));
     return reply();
 }
 
 constexpr OperationEntry kOperations[] = {
-    {"tray.new", [](State& state, CallRef call) { return reply(create(state, call)); }},
+    {"tray.new", create},
     {"tray.get_by_id", get_by_id},
     {"tray.remove_by_id", remove_by_id},
     {"tray.set_icon", set_icon},
-    {"tray.set_menu",
-     [](State& state, CallRef call) {
-         auto [page, handle, tray] = tray_of(state, call);
-         tray->menu = menu_arg(page, call.args);
-         draw_menu(state, *tray);
-         return reply();
-     }},
+    {"tray.set_menu", set_menu},
     {"tray.set_tooltip", set_tooltip},
     {"tray.set_title", set_title},
     {"tray.set_visible", set_visible},
     {"tray.set_temp_dir_path", set_temp_dir_path},
-    {"tray.set_icon_as_template",
-     [](State& state, CallRef call) {
-         tray_of(state, call);
-         args::boolean(call.args, "as_template");
-         return reply();
-     }},
+    {"tray.set_icon_as_template", set_icon_as_template},
     {"tray.set_icon_with_as_template", set_icon_with_as_template},
-    // StatusNotifier hosts open the menu on a click themselves: the choice is
-    // kept, but the host decides.
-    {"tray.set_show_menu_on_left_click",
-     [](State& state, CallRef call) {
-         tray_of(state, call).tray->show_menu_on_left_click = args::boolean(call.args, "show");
-         return reply();
-     }},
+    {"tray.set_show_menu_on_left_click", set_show_menu_on_left_click},
 };
 
 }  // namespace

@@ -6,11 +6,17 @@
 namespace ixel::gtk {
 namespace {
 
-WebKitWebView* target_view(BuiltinState& state, const Call& call, std::string& label) {
-    target_window(state, call, &label);
-    WebKitWebView* view = state.context.shell.web_view(label);
-    if (!view) throw args::CallFailed("no web view in " + label);
-    return view;
+// The view of the window named by the `label` argument, and that label.
+struct TargetView {
+    WebKitWebView* view = nullptr;
+    std::string label;
+};
+
+Result<TargetView> target_view(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(Target target, target_window(state, call));
+    WebKitWebView* view = state.context.shell.web_view(target.label);
+    if (!view) return args::failed(call.args, "no web view in " + target.label);
+    return TargetView{view, std::move(target.label)};
 }
 
 CallReply list(BuiltinState& state, const Call&) {
@@ -22,18 +28,17 @@ CallReply list(BuiltinState& state, const Call&) {
 }
 
 CallReply bounds(BuiltinState& state, const Call& call) {
-    std::string label;
-    target_view(state, call, label);
+    IXEL_TRY_ASSIGN(const TargetView target, target_view(state, call));
     // Inside the window's content area, physical pixels.
-    const auto bounds = state.context.shell.view_bounds(label);
-    if (!bounds) throw args::CallFailed("no web view in " + label);
+    const auto bounds = state.context.shell.view_bounds(target.label);
+    if (!bounds) return args::failed(call.args, "no web view in " + target.label);
     return reply({{"position", {{"x", bounds->position.x}, {"y", bounds->position.y}}},
                   {"size", {{"width", bounds->size.width}, {"height", bounds->size.height}}}});
 }
 
 CallReply open_devtools(BuiltinState& state, const Call& call) {
-    std::string label;
-    WebKitWebView* view = target_view(state, call, label);
+    IXEL_TRY_ASSIGN(const TargetView target, target_view(state, call));
+    WebKitWebView* view = target.view;
     // The tools exist only with developer extras: switched on for the view
     // when asked for, off again when the tools close.
     webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view), TRUE);
@@ -42,8 +47,8 @@ CallReply open_devtools(BuiltinState& state, const Call& call) {
 }
 
 CallReply close_devtools(BuiltinState& state, const Call& call) {
-    std::string label;
-    WebKitWebView* view = target_view(state, call, label);
+    IXEL_TRY_ASSIGN(const TargetView target, target_view(state, call));
+    WebKitWebView* view = target.view;
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     if (webkit_settings_get_enable_developer_extras(settings)) {
         webkit_web_inspector_close(webkit_web_view_get_inspector(view));

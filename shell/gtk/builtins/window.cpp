@@ -38,31 +38,25 @@ GdkWindowState window_state(GtkWindow* window) {
     return gdk_window ? gdk_window_get_state(gdk_window) : GdkWindowState{};
 }
 
-const WindowSettings& settings_of(BuiltinState& state, std::string_view label) {
+Result<std::reference_wrapper<const WindowSettings>> settings_of(BuiltinState& state, const Call& call,
+                                                                 std::string_view label) {
     const WindowSettings* settings = find_window_settings(state.context.settings, label);
-    if (!settings) throw args::CallFailed("window not found: " + std::string(label));
-    return *settings;
+    if (!settings) return args::failed(call.args, "window not found: " + std::string(label));
+    return std::cref(*settings);
 }
 
-// The window a call acts on, named by its `label` argument.
-struct Target {
-    GtkWindow* window = nullptr;
-    std::string label;
-};
-
-Target target(BuiltinState& state, const Call& call) {
-    Target t;
-    t.window = target_window(state, call, &t.label);
-    return t;
+// An operation on the target window: `answer` gets the window and its label.
+template <auto answer>
+CallReply on_target(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(const Target t, target_window(state, call));
+    return answer(state, call, t);
 }
 
-args::CallFailed unreadable(const char* what, const std::string& label) {
-    return args::CallFailed(std::string("cannot read the ") + what + " of " + label);
+Error unreadable(const Call& call, const char* what, const std::string& label) {
+    return args::failed(call.args, std::string("cannot read the ") + what + " of " + label);
 }
 
-bool has_state(BuiltinState& state, const Call& call, GdkWindowState flag) {
-    return (window_state(target(state, call).window) & flag) != 0;
-}
+bool has_state(const Target& t, GdkWindowState flag) { return (window_state(t.window) & flag) != 0; }
 
 // --- queries that only read one window ---
 
@@ -73,31 +67,30 @@ json geometry_json(Size size) { return size_json(size); }
 
 // A position or size of the target window as the shell reads it.
 template <auto read>
-CallReply read_geometry(BuiltinState& state, const Call& call) {
-    const Target t = target(state, call);
+CallReply read_geometry(BuiltinState& state, const Call& call, const Target& t) {
     const auto value = (state.context.shell.*read)(t.label);
     using Value = typename std::remove_cvref_t<decltype(value)>::value_type;
-    if (!value) throw unreadable(noun(Value{}), t.label);
+    if (!value) return unreadable(call, noun(Value{}), t.label);
     return reply(geometry_json(*value));
 }
 
-CallReply title(BuiltinState& state, const Call& call) {
-    const char* title = gtk_window_get_title(target(state, call).window);
+CallReply title(BuiltinState&, const Call&, const Target& t) {
+    const char* title = gtk_window_get_title(t.window);
     return reply(std::string(title ? title : ""));
 }
 
-CallReply is_always_on_top(BuiltinState& state, const Call& call) {
-    const Target t = target(state, call);
+CallReply is_always_on_top(BuiltinState& state, const Call& call, const Target& t) {
     // The window manager reports the state once the window is mapped; before
     // that GDK keeps what was asked for.
     if (GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(t.window))) {
         return reply((gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_ABOVE) != 0);
     }
-    return reply(settings_of(state, t.label).always_on_top);
+    IXEL_TRY_ASSIGN(const WindowSettings& settings, settings_of(state, call, t.label));
+    return reply(settings.always_on_top);
 }
 
-CallReply current_monitor(BuiltinState& state, const Call& call) {
-    return reply(monitor_json(state.context.shell.monitor_details(target(state, call).label).value_or(std::nullopt)));
+CallReply current_monitor(BuiltinState& state, const Call&, const Target& t) {
+    return reply(monitor_json(state.context.shell.monitor_details(t.label).value_or(std::nullopt)));
 }
 
 // --- queries about the screen rather than one window ---
@@ -112,15 +105,21 @@ CallReply available_monitors(BuiltinState& state, const Call&) {
     return reply(std::move(list));
 }
 
-CallReply monitor_from_point(BuiltinState& state, const Call& call) {
-    const auto x = static_cast<std::int32_t>(args::integer(call.args, "x", kMinCoordinate, kMaxCoordinate));
-    const auto y = static_cast<std::int32_t>(args::integer(call.args, "y", kMinCoordinate, kMaxCoordinate));
-    return reply(monitor_json(state.context.shell.monitor_at(Position{x, y})));
+// The `x` and `y` arguments.
+Result<Position> point_arg(const Call& call) {
+    IXEL_TRY_ASSIGN(const std::int64_t x, args::integer(call.args, "x", kMinCoordinate, kMaxCoordinate));
+    IXEL_TRY_ASSIGN(const std::int64_t y, args::integer(call.args, "y", kMinCoordinate, kMaxCoordinate));
+    return Position{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
 }
 
-CallReply cursor_position(BuiltinState& state, const Call&) {
+CallReply monitor_from_point(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(const Position point, point_arg(call));
+    return reply(monitor_json(state.context.shell.monitor_at(point)));
+}
+
+CallReply cursor_position(BuiltinState& state, const Call& call) {
     auto position = state.context.shell.cursor_position();
-    if (!position) throw args::CallFailed("there is no pointer");
+    if (!position) return args::failed(call.args, "there is no pointer");
     return reply(position_json(*position));
 }
 
@@ -153,45 +152,40 @@ void close_later(BuiltinState& state, std::string label) {
 
 // --- actions ---
 
-CallReply close_window(BuiltinState& state, const Call& call) {
-    close_later(state, target(state, call).label);
+CallReply close_window(BuiltinState& state, const Call&, const Target& t) {
+    close_later(state, t.label);
     return reply();
 }
 
-CallReply set_focus(BuiltinState& state, const Call& call) {
-    const Target t = target(state, call);
-    if (!state.context.shell.focus(t.label)) throw args::CallFailed("cannot focus " + t.label + ": it is not shown");
+CallReply set_focus(BuiltinState& state, const Call& call, const Target& t) {
+    if (!state.context.shell.focus(t.label)) return args::failed(call.args, "cannot focus " + t.label + ": it is not shown");
     return reply();
 }
 
-CallReply set_position(BuiltinState& state, const Call& call) {
-    const Target t = target(state, call);
-    const auto x = static_cast<std::int32_t>(args::integer(call.args, "x", kMinCoordinate, kMaxCoordinate));
-    const auto y = static_cast<std::int32_t>(args::integer(call.args, "y", kMinCoordinate, kMaxCoordinate));
-    state.context.shell.move(t.label, Position{x, y});
+CallReply set_position(BuiltinState& state, const Call& call, const Target& t) {
+    IXEL_TRY_ASSIGN(const Position position, point_arg(call));
+    state.context.shell.move(t.label, position);
     return reply();
 }
 
-CallReply set_size(BuiltinState& state, const Call& call) {
-    const Target t = target(state, call);
-    const auto width = static_cast<int>(args::rounded(call.args, "width", 1, kMaxLogicalLength));
-    const auto height = static_cast<int>(args::rounded(call.args, "height", 1, kMaxLogicalLength));
-    state.context.shell.set_inner_size(t.label, width, height);
+CallReply set_size(BuiltinState& state, const Call& call, const Target& t) {
+    IXEL_TRY_ASSIGN(const std::int64_t width, args::rounded(call.args, "width", 1, kMaxLogicalLength));
+    IXEL_TRY_ASSIGN(const std::int64_t height, args::rounded(call.args, "height", 1, kMaxLogicalLength));
+    state.context.shell.set_inner_size(t.label, static_cast<int>(width), static_cast<int>(height));
     return reply();
 }
 
-CallReply start_dragging(BuiltinState& state, const Call& call) {
-    const Target t = target(state, call);
-    if (!state.context.shell.begin_move_drag(t.label))
-        throw args::CallFailed("no pointer button is down on " + t.label);
+CallReply start_dragging(BuiltinState& state, const Call& call, const Target& t) {
+    if (!state.context.shell.begin_move_drag(t.label)) {
+        return args::failed(call.args, "no pointer button is down on " + t.label);
+    }
     return reply();
 }
 
-CallReply toggle_maximize(BuiltinState& state, const Call& call) {
-    const Target t = target(state, call);
+CallReply toggle_maximize(BuiltinState& state, const Call& call, const Target& t) {
     // As a double-click on a title bar: nothing for a window that cannot be
     // maximized.
-    const WindowSettings& settings = settings_of(state, t.label);
+    IXEL_TRY_ASSIGN(const WindowSettings& settings, settings_of(state, call, t.label));
     if (!settings.maximizable || !settings.resizable) return reply(false);
     if (state.context.shell.is_maximized(t.label).value_or(false)) {
         gtk_window_unmaximize(t.window);
@@ -205,57 +199,51 @@ CallReply toggle_maximize(BuiltinState& state, const Call& call) {
 using State = BuiltinState;
 using CallRef = const Call&;
 
+// A window setting of the target window.
+template <bool WindowSettings::*flag>
+CallReply window_setting(BuiltinState& state, const Call& call, const Target& t) {
+    IXEL_TRY_ASSIGN(const WindowSettings& settings, settings_of(state, call, t.label));
+    return reply(settings.*flag);
+}
+
+// A yes-or-no fact that the shell reads, no when it cannot.
+template <auto fact>
+CallReply shell_fact(BuiltinState& state, const Call&, const Target& t) {
+    return reply((state.context.shell.*fact)(t.label).value_or(false));
+}
+
 constexpr OperationEntry kOperations[] = {
     {"window.list", [](State& state, CallRef) { return reply(state.context.shell.labels()); }},
-    {"window.scale_factor", [](State& state, CallRef call) { return reply(state.context.shell.scale_of(target(state, call).label)); }},
-    {"window.inner_position", read_geometry<&GtkShell::inner_position>},
-    {"window.outer_position", read_geometry<&GtkShell::outer_position>},
-    {"window.inner_size", read_geometry<&GtkShell::inner_size>},
-    {"window.outer_size", read_geometry<&GtkShell::outer_size>},
-    {"window.title", title},
-    {"window.theme",
-     [](State& state, CallRef call) {
-         target(state, call);
-         return reply(current_theme());
-     }},
+    {"window.scale_factor",
+     on_target<[](State& state, CallRef, const Target& t) { return reply(state.context.shell.scale_of(t.label)); }>},
+    {"window.inner_position", on_target<read_geometry<&GtkShell::inner_position>>},
+    {"window.outer_position", on_target<read_geometry<&GtkShell::outer_position>>},
+    {"window.inner_size", on_target<read_geometry<&GtkShell::inner_size>>},
+    {"window.outer_size", on_target<read_geometry<&GtkShell::outer_size>>},
+    {"window.title", on_target<title>},
+    {"window.theme", on_target<[](State&, CallRef, const Target&) { return reply(current_theme()); }>},
     {"window.is_fullscreen",
-     [](State& state, CallRef call) { return reply(has_state(state, call, GDK_WINDOW_STATE_FULLSCREEN)); }},
-    {"window.is_minimized",
-     [](State& state, CallRef call) {
-         return reply(state.context.shell.is_minimized(target(state, call).label).value_or(false));
-     }},
-    {"window.is_maximized",
-     [](State& state, CallRef call) {
-         return reply(state.context.shell.is_maximized(target(state, call).label).value_or(false));
-     }},
+     on_target<[](State&, CallRef, const Target& t) { return reply(has_state(t, GDK_WINDOW_STATE_FULLSCREEN)); }>},
+    {"window.is_minimized", on_target<shell_fact<&GtkShell::is_minimized>>},
+    {"window.is_maximized", on_target<shell_fact<&GtkShell::is_maximized>>},
     // GDK's FOCUSED state is set on every window under some window managers;
     // the toplevel focus follows the real focus events.
     {"window.is_focused",
-     [](State& state, CallRef call) {
-         return reply(gtk_window_has_toplevel_focus(target(state, call).window) != FALSE);
-     }},
+     on_target<[](State&, CallRef, const Target& t) { return reply(gtk_window_has_toplevel_focus(t.window) != FALSE); }>},
     {"window.is_decorated",
-     [](State& state, CallRef call) { return reply(gtk_window_get_decorated(target(state, call).window) != FALSE); }},
-    {"window.is_resizable",
-     [](State& state, CallRef call) { return reply(settings_of(state, target(state, call).label).resizable); }},
-    {"window.is_maximizable",
-     [](State& state, CallRef call) { return reply(settings_of(state, target(state, call).label).maximizable); }},
-    {"window.is_minimizable",
-     [](State& state, CallRef call) {
-         return reply(state.context.shell.minimizable(target(state, call).label).value_or(false));
-     }},
+     on_target<[](State&, CallRef, const Target& t) { return reply(gtk_window_get_decorated(t.window) != FALSE); }>},
+    {"window.is_resizable", on_target<window_setting<&WindowSettings::resizable>>},
+    {"window.is_maximizable", on_target<window_setting<&WindowSettings::maximizable>>},
+    {"window.is_minimizable", on_target<shell_fact<&GtkShell::minimizable>>},
     {"window.is_closable",
-     [](State& state, CallRef call) { return reply(gtk_window_get_deletable(target(state, call).window) != FALSE); }},
-    {"window.is_visible",
-     [](State& state, CallRef call) {
-         return reply(state.context.shell.is_visible(target(state, call).label).value_or(false));
-     }},
+     on_target<[](State&, CallRef, const Target& t) { return reply(gtk_window_get_deletable(t.window) != FALSE); }>},
+    {"window.is_visible", on_target<shell_fact<&GtkShell::is_visible>>},
     {"window.is_enabled",
-     [](State& state, CallRef call) {
-         return reply(gtk_widget_is_sensitive(GTK_WIDGET(target(state, call).window)) != FALSE);
-     }},
-    {"window.is_always_on_top", is_always_on_top},
-    {"window.current_monitor", current_monitor},
+     on_target<[](State&, CallRef, const Target& t) {
+         return reply(gtk_widget_is_sensitive(GTK_WIDGET(t.window)) != FALSE);
+     }>},
+    {"window.is_always_on_top", on_target<is_always_on_top>},
+    {"window.current_monitor", on_target<current_monitor>},
     {"window.primary_monitor", primary_monitor},
     {"window.monitor_from_point", monitor_from_point},
     {"window.available_monitors", available_monitors},
@@ -264,31 +252,30 @@ constexpr OperationEntry kOperations[] = {
     {"window.scene_identifier", not_on_this_platform},
 
     {"window.show",
-     [](State& state, CallRef call) {
-         state.context.shell.show(target(state, call).label);
+     on_target<[](State& state, CallRef, const Target& t) {
+         state.context.shell.show(t.label);
          return reply();
-     }},
+     }>},
     {"window.hide",
-     [](State& state, CallRef call) {
-         state.context.shell.hide(target(state, call).label);
+     on_target<[](State& state, CallRef, const Target& t) {
+         state.context.shell.hide(t.label);
          return reply();
-     }},
-    {"window.close", close_window},
-    {"window.set_focus", set_focus},
-    {"window.set_position", set_position},
-    {"window.set_size", set_size},
-    {"window.start_dragging", start_dragging},
-    {"window.toggle_maximize", toggle_maximize},
+     }>},
+    {"window.close", on_target<close_window>},
+    {"window.set_focus", on_target<set_focus>},
+    {"window.set_position", on_target<set_position>},
+    {"window.set_size", on_target<set_size>},
+    {"window.start_dragging", on_target<start_dragging>},
+    {"window.toggle_maximize", on_target<toggle_maximize>},
 };
 
 }  // namespace
 
-GtkWindow* target_window(BuiltinState& state, const Call& call, std::string* label_out) {
-    std::string label = args::label(call.args, call.caller);
+Result<Target> target_window(BuiltinState& state, const Call& call) {
+    IXEL_TRY_ASSIGN(std::string label, args::label(call.args, call.caller));
     GtkWindow* window = state.context.shell.window(label);
-    if (!window) throw args::CallFailed("window not found: " + label);
-    if (label_out) *label_out = std::move(label);
-    return window;
+    if (!window) return args::failed(call.args, "window not found: " + label);
+    return Target{window, std::move(label)};
 }
 
 OperationTable window_operations() { return kOperations; }
