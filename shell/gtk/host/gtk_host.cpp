@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "browser/browser.hpp"
-#include "builtins/registry.hpp"
+#include "builtins/builtin_platform.hpp"
 #include "ixel/browser_policy.hpp"
+#include "ixel/builtins/builtins.hpp"
 #include "ixel/warning.hpp"
 #include "desktop/application.hpp"
 #include "desktop/autostart.hpp"
@@ -22,7 +23,7 @@
 #include "desktop/tray_host.hpp"
 #include "desktop/unseen_watch.hpp"
 #include "glib/gobject_ptr.hpp"
-#include "shortcut/accelerator.hpp"
+#include "ixel/accelerator.hpp"
 #include "shortcut/desktop_session.hpp"
 #include "shortcut/global_shortcut.hpp"
 #include "shortcut/portal_shortcut.hpp"
@@ -46,6 +47,7 @@ struct GtkHost::Parts {
     std::unique_ptr<GtkShell> shell;
     std::unique_ptr<GlobalShortcuts> shortcuts;
     std::optional<Autostart> autostart;
+    std::unique_ptr<GtkBuiltinPlatform> builtin_platform;
     std::unique_ptr<Builtins> builtins;
     std::unique_ptr<Tray> tray;
     std::unique_ptr<PortalShortcut> portal_shortcut;
@@ -157,8 +159,9 @@ Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
     p.autostart.emplace(std::string(settings.product_name),
                         own_executable_path().value_or(std::string(settings.package_name)));
 
+    p.builtin_platform = std::make_unique<GtkBuiltinPlatform>(shell, *p.bridge, settings);
     p.builtins = std::make_unique<Builtins>(
-        make_builtins(BuiltinContext{shell, p.shortcuts.get(), &*p.autostart, settings, *p.bridge}));
+        make_builtins(BuiltinContext{shell, *p.builtin_platform, p.shortcuts.get(), &*p.autostart, settings}));
 
     // The application's handlers are looked up at each call: they are set
     // once the application exists, after this.
@@ -170,7 +173,9 @@ Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
             if (!p.callbacks.on_command) return fail("unknown command: ", name);
             return p.callbacks.on_command(name, args);
         },
-        .builtins = p.builtins->run,
+        .builtins = [&p](std::string_view operation, const nlohmann::json& args, const PageCaller& caller) {
+            return p.builtins->run(operation, args, BuiltinCaller{caller.window_label, caller.page, caller.view});
+        },
         .page_ended = p.builtins->page_ended,
     });
     return std::unique_ptr<GtkHost>(new GtkHost(std::move(parts)));

@@ -23,21 +23,6 @@ namespace ixel::gtk {
 // A window event, on the main thread; returns true to cancel a close request.
 using WindowEventHandler = std::function<bool(std::string_view label, WindowEvent event)>;
 
-// A monitor as the pages see it, physical pixels: its bounds and scale
-// factor, its maker and its work area.
-struct MonitorDetails {
-    Monitor monitor;
-    std::string manufacturer;
-    Position work_position;
-    Size work_size;
-};
-
-// A rectangle inside a window, physical pixels.
-struct Bounds {
-    Position position;
-    Size size;
-};
-
 class GtkShell final : public Shell {
 public:
     // Every new web view is handed to `pages` before its page loads, and

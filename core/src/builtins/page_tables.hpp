@@ -1,62 +1,30 @@
 #pragma once
-// What the groups of built-in operations share: the call being answered, the
-// host-side objects pages create (images, menus, tray icons) and the
-// per-page tables that hold them, and the one state object behind the
-// handler. Everything here is used on the main thread only.
+// The host-side objects pages create (images, menus, tray icons), the
+// per-page tables that hold them with their limits, and the one state object
+// behind the built-ins. Everything here is used on the main thread only.
 //
 // Pages name their objects by handles: integers that are never reused in a
 // run. Pages are those of the bridge, by its page id. A page finds only
 // handles in its own table; the table goes away when the bridge says the page
 // ended (navigation, reload, closed window, crashed web process), and with it
 // every object that only the page held.
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
-#include "shortcut/accelerator.hpp"
-#include "builtins/registry.hpp"
-#include "ixel/builtin_args.hpp"
-#include "desktop/regular_file.hpp"
-#include "glib/gobject_ptr.hpp"
+#include "call.hpp"
+#include "ixel/builtins/builtins.hpp"
 #include "ixel/menu_model.hpp"
 
-namespace ixel {
+namespace ixel::builtins {
 
-// An image that a page created (image.cpp); menu items show them
-// as icons, tray icons as their picture.
-struct Image {
-    gtk::GObjectPtr<GdkPixbuf> pixbuf;  // 8-bit RGBA, straight alpha
-    std::size_t bytes = 0;              // counted against the page's image budget
-};
-
-}  // namespace ixel
-
-namespace ixel::gtk {
-
-using nlohmann::json;
 using Handle = std::uint64_t;
-
-// One built-in operation call, after the access decision.
-struct Call {
-    std::string_view operation;
-    args::Arguments args;  // names the operation in its failure texts
-    std::string_view caller;  // label of the caller's window
-    PageId page;              // the calling page, as the bridge numbers it
-    WebKitWebView* view;      // the view that shows it
-};
-
-inline CallReply reply(json value = nullptr) { return value; }
 
 // Limits that keep one page from exhausting the host.
 inline constexpr std::size_t kMaxHandlesPerPage = 10000;
@@ -71,7 +39,7 @@ using Resource = std::variant<std::shared_ptr<Image>, std::shared_ptr<MenuNode>,
 
 // What one page (one document in a view's top frame) holds.
 struct PageState {
-    WebKitWebView* view = nullptr;  // the view that shows it
+    ViewRef view = nullptr;  // the view that shows it
     std::map<Handle, Resource> handles;
     std::size_t image_bytes = 0;
     std::map<std::uint64_t, std::string> app_listeners;  // listener id -> application event
@@ -88,7 +56,7 @@ struct BuiltinState {
     explicit BuiltinState(BuiltinContext c) : context(c) {}
 
     BuiltinContext context;
-    std::weak_ptr<BuiltinState> self;  // for signal handlers that may outlive a call
+    std::weak_ptr<BuiltinState> self;  // for callbacks that may outlive a call
 
     std::map<PageId, PageState> pages;  // the live pages that called
     Handle next_handle = 1;
@@ -132,63 +100,29 @@ Result<std::shared_ptr<T>> find_handle(const args::Arguments& args, PageState& p
 // is gone.
 void send_to_page(BuiltinState& state, PageId page, std::string_view event, const json& payload);
 
-// --- group clean-up when a page goes away -----------------------------------------
+// --- group clean-up when a page goes away ------------------------------
 
 void release_page_shortcuts(BuiltinState& state, PageState& page);
 void release_page_window_menus(BuiltinState& state, PageId page);
 
-// --- shared pieces ---------------------------------------------------------------
+// --- menus on screen ---------------------------------------------------
 
-// --- menus on screen (menu_view.cpp) ---
-// A GTK menu drawn from a menu node; a floating widget.
-GtkWidget* build_gtk_menu(BuiltinState& state, const std::shared_ptr<MenuNode>& menu);
-// A GTK menu bar drawn from the items of a menu node; a floating widget.
-GtkWidget* build_gtk_menu_bar(BuiltinState& state, const MenuNode& menu);
-// Shows the menu as a pop-up on the shown window `label`, at (x, y) in the
-// window's physical pixels or at the pointer; fails when it cannot be shown.
-Result<void> popup_menu(BuiltinState& state, const Call& call, const std::shared_ptr<MenuNode>& menu, const std::string& label,
-                std::optional<std::pair<std::int64_t, std::int64_t>> at);
 // Redraws every shown menu (tray menus, window menu bars) once the main
-// loop is idle, after a page changed a menu.
+// loop is idle, after a page changed a menu (menu.cpp).
 void queue_menus_redraw(BuiltinState& state);
-// Redraws the window menu bars now (menu.cpp).
-void redraw_window_menus(BuiltinState& state);
+// What a click on a drawn menu item does (menu.cpp).
+void menu_item_chosen(BuiltinState& state, const std::shared_ptr<MenuNode>& node, bool checked);
 // Redraws the tray menus now (tray.cpp).
 void redraw_tray_menus(BuiltinState& state);
 
-// "light" or "dark", from the desktop's GTK settings (app.cpp).
-std::string current_theme();
+// --- windows (window.cpp) ----------------------------------------------
 
-// The window named by the `label` argument (default: the caller's), and
-// that label.
+// The window named by the `label` argument (default: the caller's), its
+// label and what the desktop reads of it.
 struct Target {
-    GtkWindow* window = nullptr;
     std::string label;
+    WindowFacts facts;
 };
 Result<Target> target_window(BuiltinState& state, const Call& call);
 
-// --- the groups -----------------------------------------------------------------
-// Each group file lists the operations it answers, one handler per
-// identifier; registry.cpp builds the one lookup map from these tables.
-
-using OperationFunction = CallReply (*)(BuiltinState& state, const Call& call);
-
-struct OperationEntry {
-    std::string_view id;
-    OperationFunction run;
-};
-
-using OperationTable = std::span<const OperationEntry>;
-
-OperationTable app_operations();
-OperationTable autostart_operations();
-OperationTable image_operations();
-OperationTable menu_operations();
-OperationTable path_operations();
-OperationTable resources_operations();
-OperationTable shortcut_operations();
-OperationTable tray_operations();
-OperationTable webview_operations();
-OperationTable window_operations();
-
-}  // namespace ixel::gtk
+}  // namespace ixel::builtins

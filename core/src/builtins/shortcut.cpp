@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "builtins/shared.hpp"
-#include "shortcut/global_shortcut.hpp"
+#include "page_tables.hpp"
+#include "ixel/accelerator.hpp"
 
-namespace ixel::gtk {
+namespace ixel::builtins {
 namespace {
 
 constexpr std::size_t kMaxShortcutsPerCall = 64;
@@ -40,7 +40,7 @@ Result<std::vector<std::string>> accelerators(const args::Arguments& arguments) 
     return result;
 }
 
-Result<std::reference_wrapper<GlobalShortcuts>> facility(BuiltinState& state, const Call& call) {
+Result<std::reference_wrapper<ShortcutRegistry>> facility(BuiltinState& state, const Call& call) {
     if (!state.context.shortcuts) return args::failed(call.args, "global shortcuts are not available");
     return std::ref(*state.context.shortcuts);
 }
@@ -53,7 +53,7 @@ CallReply is_registered(BuiltinState& state, const Call& call) {
 
 CallReply register_shortcuts(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const std::vector<std::string> wanted, accelerators(call.args));
-    IXEL_TRY_ASSIGN(GlobalShortcuts& shortcuts, facility(state, call));
+    IXEL_TRY_ASSIGN(ShortcutRegistry& shortcuts, facility(state, call));
     IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
     for (const std::string& accelerator : wanted) {
         if (shortcuts.is_registered(accelerator)) return args::failed(call.args, accelerator + " is already registered");
@@ -82,7 +82,7 @@ CallReply register_shortcuts(BuiltinState& state, const Call& call) {
 
 CallReply unregister_shortcuts(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const std::vector<std::string> wanted, accelerators(call.args));
-    IXEL_TRY_ASSIGN(GlobalShortcuts& shortcuts, facility(state, call));
+    IXEL_TRY_ASSIGN(ShortcutRegistry& shortcuts, facility(state, call));
     IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
     for (const std::string& accelerator : wanted) {
         if (!page.shortcuts.contains(accelerator))
@@ -115,4 +115,4 @@ void release_page_shortcuts(BuiltinState& state, PageState& page) {
 
 OperationTable shortcut_operations() { return kOperations; }
 
-}  // namespace ixel::gtk
+}  // namespace ixel::builtins

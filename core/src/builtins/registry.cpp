@@ -1,20 +1,21 @@
-#include "builtins/registry.hpp"
-
 #include <array>
 #include <map>
 #include <memory>
 
-#include "builtins/shared.hpp"
+#include "ixel/builtins/builtins.hpp"
+#include "page_tables.hpp"
 
-namespace ixel::gtk {
+namespace ixel {
 namespace {
+
+using namespace builtins;
 
 constexpr std::array kGroups{
     app_operations,       autostart_operations, image_operations, menu_operations,    path_operations,
     resources_operations, shortcut_operations,  tray_operations,  webview_operations, window_operations,
 };
 
-// Every identifier that the shell answers, with its handler.
+// Every identifier that the built-ins answer, with its handler.
 const std::map<std::string_view, OperationFunction>& registry() {
     static const auto handlers = [] {
         std::map<std::string_view, OperationFunction> map;
@@ -56,14 +57,18 @@ std::vector<std::string_view> builtin_operation_ids() {
 Builtins make_builtins(BuiltinContext context) {
     auto state = std::make_shared<BuiltinState>(context);
     state->self = state;
-    PageOperationRunner run_operation = [state](std::string_view operation, const json& args,
-                                  const PageCaller& caller) -> std::optional<CallReply> {
+    context.platform.on_menu_click(
+        [weak = std::weak_ptr<BuiltinState>(state)](const std::shared_ptr<MenuNode>& node, bool checked) {
+            if (auto owner = weak.lock()) menu_item_chosen(*owner, node, checked);
+        });
+    auto run_operation = [state](std::string_view operation, const json& args,
+                                 const BuiltinCaller& caller) -> std::optional<CallReply> {
         static const json kNoArguments = json::object();
         return run(*state, Call{operation, args::Arguments{args.is_object() ? args : kNoArguments, operation},
                                 caller.window_label, caller.page, caller.view});
     };
-    PageEndedHandler page_ended = [state](PageId page) { release_page(*state, page); };
+    auto page_ended = [state](PageId page) { release_page(*state, page); };
     return Builtins{std::move(run_operation), std::move(page_ended)};
 }
 
-}  // namespace ixel::gtk
+}  // namespace ixel

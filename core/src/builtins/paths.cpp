@@ -1,19 +1,13 @@
-// Path computations: well-known directories by the XDG rules and the path
-// arithmetic in this system's (POSIX) style. They only compute text; nothing is created or read except the
-// user-directory configuration file.
-#include "builtins/shared.hpp"
-#include "desktop/xdg_environment.hpp"
+// Path computations: well-known directories by the desktop's folder
+// settings and the path arithmetic in this system's native style. They only
+// compute text; nothing is created.
+#include "page_tables.hpp"
 #include "ixel/paths.hpp"
 
-namespace ixel::gtk {
+namespace ixel::builtins {
 namespace {
 
 constexpr std::size_t kMaxPieces = 1024;
-
-std::string current_directory() {
-    GCharPtr cwd(g_get_current_dir());
-    return cwd ? cwd.get() : "";
-}
 
 CallReply answer(const Call& call, const Result<std::string>& result) {
     if (!result) return args::failed(call.args, result.error().message);
@@ -32,7 +26,7 @@ CallReply on_path(BuiltinState&, const Call& call) {
 CallReply resolve_directory(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const std::string directory, args::text(call.args, "directory"));
     IXEL_TRY_ASSIGN(const auto below, args::optional_text(call.args, "path"));
-    return answer(call, paths::well_known_directory(xdg_environment(), directory, state.context.settings.identifier,
+    return answer(call, paths::well_known_directory(state.context.platform.path_environment(), directory, state.context.settings.identifier,
                                                     below.value_or("")));
 }
 
@@ -43,9 +37,9 @@ CallReply is_absolute(BuiltinState&, const Call& call) {
     return reply(*absolute);
 }
 
-CallReply resolve(BuiltinState&, const Call& call) {
+CallReply resolve(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const std::vector<std::string> pieces, args::texts(call.args, "paths", kMaxPieces));
-    return answer(call, paths::resolve(kStyle, pieces, current_directory()));
+    return answer(call, paths::resolve(kStyle, pieces, state.context.platform.current_directory()));
 }
 
 CallReply join(BuiltinState&, const Call& call) {
@@ -74,4 +68,4 @@ constexpr OperationEntry kOperations[] = {
 
 OperationTable path_operations() { return kOperations; }
 
-}  // namespace ixel::gtk
+}  // namespace ixel::builtins

@@ -1,16 +1,18 @@
-// Menus that pages build from handles (menu.*): the operations and the
-// window menu bars. The menus' model and its rules are the core's
-// (ixel/menu_model.hpp); drawing and pop-ups are in menu_view.cpp.
-#include "builtins/shared.hpp"
-#include "window/gtk_shell.hpp"
+// Menus that pages build from handles (menu.*): the operations, the window
+// menu bars, the redraw after a change and what a click on a drawn item
+// does. The menus' model and its rules are ixel/menu_model.hpp; the desktop
+// draws them.
+#include "ixel/accelerator.hpp"
+#include "page_tables.hpp"
 
-namespace ixel::gtk {
+namespace ixel::builtins {
 namespace {
 
 using Kind = MenuNode::Kind;
 using NodePtr = std::shared_ptr<MenuNode>;
 
 constexpr std::int64_t kMaxPopupOffset = 1000000;
+constexpr std::string_view kMenuEvent = "ixel-menu";
 
 // A refused change as the reply's error.
 Result<void> require(const args::Arguments& arguments, const MenuCheck& check) {
@@ -70,17 +72,14 @@ Result<Handle> keep(BuiltinState& state, const Call& call, PageState& page, cons
 // --- window menu bars --------------------------------------------------------------
 
 void draw_bar(BuiltinState& state, const std::string& label, const WindowMenu& entry) {
-    GtkWidget* bar = build_gtk_menu_bar(state, *entry.menu);
-    g_object_ref_sink(bar);
-    state.context.shell.set_menu_bar(label, bar);
-    g_object_unref(bar);
+    state.context.platform.set_menu_bar(label, entry.menu);
 }
 
 void remove_window_menu(BuiltinState& state, std::string_view label) {
     auto it = state.window_menus.find(label);
     if (it == state.window_menus.end()) return;
     state.window_menus.erase(it);
-    state.context.shell.set_menu_bar(label, nullptr);
+    state.context.platform.set_menu_bar(label, nullptr);
 }
 
 void set_window_menu(BuiltinState& state, const Call& call, const std::string& label, NodePtr menu) {
@@ -242,9 +241,11 @@ CallReply popup(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const auto x, args::optional_integer(call.args, "x", -kMaxPopupOffset, kMaxPopupOffset));
     IXEL_TRY_ASSIGN(const auto y, args::optional_integer(call.args, "y", -kMaxPopupOffset, kMaxPopupOffset));
     if (x.has_value() != y.has_value()) return args::invalid(call.args, x ? "y" : "x", "expected both x and y, or neither");
-    std::optional<std::pair<std::int64_t, std::int64_t>> at;
-    if (x) at.emplace(*x, *y);
-    IXEL_TRY(popup_menu(state, call, menu, target.label, at));
+    std::optional<Position> at;
+    if (x) at = Position{static_cast<std::int32_t>(*x), static_cast<std::int32_t>(*y)};
+    if (auto shown = state.context.platform.popup_menu(target.label, menu, at); !shown) {
+        return args::failed(call.args, shown.error().message);
+    }
     return reply();
 }
 
@@ -268,9 +269,9 @@ CallReply set_as_app_menu(BuiltinState& state, const Call& call) {
     // title bar (widget windows without one stay as they are).
     IXEL_TRY_ASSIGN(const NodePtr menu, menu_or_null(state, call));
     json labels = json::array();
-    for (const std::string& label : state.context.shell.labels()) {
-        GtkWindow* window = state.context.shell.window(label);
-        if (!window || !gtk_window_get_decorated(window)) continue;
+    for (const std::string& label : state.context.platform.labels()) {
+        const auto facts = state.context.platform.window_facts(label);
+        if (!facts || !facts->decorated) continue;
         set_window_menu(state, call, label, menu);
         labels.push_back(label);
     }
@@ -342,8 +343,32 @@ constexpr OperationEntry kOperations[] = {
 
 }  // namespace
 
-void redraw_window_menus(BuiltinState& state) {
-    for (const auto& [label, entry] : state.window_menus) draw_bar(state, label, entry);
+void queue_menus_redraw(BuiltinState& state) {
+    if (state.menus_redraw_queued) return;
+    state.menus_redraw_queued = true;
+    state.context.platform.run_later([weak = state.self] {
+        auto owner = weak.lock();
+        if (!owner) return;
+        owner->menus_redraw_queued = false;
+        for (const auto& [label, entry] : owner->window_menus) draw_bar(*owner, label, entry);
+        redraw_tray_menus(*owner);
+    });
+}
+
+void menu_item_chosen(BuiltinState& state, const std::shared_ptr<MenuNode>& node, bool checked) {
+    if (node->kind == Kind::check) {
+        // The desktop has toggled the drawn item already; the node follows it
+        // and every other drawing of it is redrawn.
+        node->checked = checked;
+        queue_menus_redraw(state);
+    }
+    if (!node->editing_command.empty()) {
+        if (PageState* owner = live_page(state, node->owner)) {
+            state.context.platform.run_editing_command(owner->view, node->editing_command);
+        }
+        return;
+    }
+    send_to_page(state, node->owner, kMenuEvent, menu_activation(*node));
 }
 
 void release_page_window_menus(BuiltinState& state, PageId page) {
@@ -356,4 +381,4 @@ void release_page_window_menus(BuiltinState& state, PageId page) {
 
 OperationTable menu_operations() { return kOperations; }
 
-}  // namespace ixel::gtk
+}  // namespace ixel::builtins

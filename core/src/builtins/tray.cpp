@@ -1,45 +1,17 @@
-// Tray icons that pages create: further StatusNotifierItems beside the
-// program's own (libayatana-appindicator3). The icon image is written as a
-// PNG file into a private folder, since the tray host loads icons by name
-// from a theme path. An icon goes away with its handle and with its page.
-#include <libayatana-appindicator/app-indicator.h>
-#include <unistd.h>
+// Tray icons that pages create: further tray items beside the program's
+// own. Tray hosts load an icon by name from a folder, so the image is
+// written as a PNG file into a private folder. An icon goes away with its
+// handle and with its page.
+#include "page_tables.hpp"
 
-#include "builtins/shared.hpp"
-#include "desktop/tray_icon_file.hpp"
-
-namespace ixel::gtk {
+namespace ixel::builtins {
 
 struct TrayIcon {
-    TrayIcon() = default;
-    TrayIcon(const TrayIcon&) = delete;
-    TrayIcon& operator=(const TrayIcon&) = delete;
-    ~TrayIcon() {
-        indicator.reset();  // leaves the tray
-        set_gtk_menu(nullptr);
-        forget_icon_file();
-    }
-
-    // Takes `widget` (a new, floating menu) in place of the one shown.
-    void set_gtk_menu(GtkWidget* widget) {
-        if (gtk_menu) gtk_widget_destroy(gtk_menu.get());
-        gtk_menu = widget ? adopt(GTK_WIDGET(g_object_ref_sink(widget))) : nullptr;
-        if (gtk_menu && indicator) app_indicator_set_menu(indicator.get(), GTK_MENU(gtk_menu.get()));
-    }
-
-    void forget_icon_file() {
-        if (!icon_file.empty()) unlink(icon_file.c_str());
-        icon_file.clear();
-    }
-
     std::string id;  // chosen by the page
-    GObjectPtr<AppIndicator> indicator;
-    GObjectPtr<GtkWidget> gtk_menu;  // drawn from `menu`, sunk
+    std::unique_ptr<TrayItem> item;
     std::shared_ptr<MenuNode> menu;
     std::shared_ptr<Image> icon;
-    std::string tooltip;
-    std::string temp_dir;   // the folder for icon files
-    std::string icon_file;  // the current one
+    std::string temp_dir;  // the folder for icon files
     std::uint64_t icon_version = 0;
     bool show_menu_on_left_click = true;
 };
@@ -48,41 +20,26 @@ namespace {
 
 using TrayPtr = std::shared_ptr<TrayIcon>;
 
-constexpr const char* kFallbackIcon = "application-x-executable";
-
-std::string default_temp_dir(const AppSettings& settings) { return own_icon_dir(settings.package_name); }
-
-// The program's own icon folder is made private; a folder that a page named
-// keeps its mode and must not be writable by others.
-bool usable_private_dir(const std::string& path, const AppSettings& settings) {
-    const auto existing = path == default_temp_dir(settings) ? ExistingFolder::make_private : ExistingFolder::keep_mode;
-    return private_icon_dir(path, existing).ok();
-}
-
 // Writes the icon under a new name (tray hosts cache icons by name) and
 // points the indicator at it.
 Result<void> show_icon(const Call& call, TrayIcon& tray, Handle handle) {
     if (!tray.icon) {
-        tray.forget_icon_file();
-        app_indicator_set_icon_full(tray.indicator.get(), kFallbackIcon, tray.tooltip.c_str());
+        tray.item->show_fallback_icon();
         return {};
     }
     const std::string name = "icon-" + std::to_string(handle) + "-" + std::to_string(++tray.icon_version);
-    Result<std::string> written = write_icon_png(tray.icon->pixbuf.get(), tray.temp_dir, name);
-    if (!written) return args::failed(call.args, written.error().message);
-    tray.forget_icon_file();
-    tray.icon_file = std::move(*written);
-    app_indicator_set_icon_theme_path(tray.indicator.get(), tray.temp_dir.c_str());
-    app_indicator_set_icon_full(tray.indicator.get(), name.c_str(), tray.tooltip.c_str());
+    if (auto shown = tray.item->show_icon(*tray.icon, tray.temp_dir, name); !shown) {
+        return args::failed(call.args, shown.error().message);
+    }
     return {};
 }
 
 // The folder for icon files from the argument `key`, or the program's own.
-Result<std::string> temp_dir_arg(const Call& call, const char* key, const AppSettings& settings) {
+Result<std::string> temp_dir_arg(BuiltinPlatform& platform, const Call& call, const char* key) {
     IXEL_TRY_ASSIGN(const auto path, args::text_or_null(call.args, key, false));
-    if (!path) return default_temp_dir(settings);
+    if (!path) return platform.own_icon_folder();
     if (path->empty() || path->front() != '/') return args::invalid(call.args, key, "expected an absolute path");
-    if (!usable_private_dir(*path, settings)) {
+    if (!platform.usable_icon_folder(*path)) {
         return args::failed(call.args, "cannot use " + *path +
                                            " for icon files (it must be a folder of this user that no one else may "
                                            "write in)");
@@ -91,9 +48,9 @@ Result<std::string> temp_dir_arg(const Call& call, const char* key, const AppSet
 }
 
 // The private folder for a tray's icon files, once it shows an image.
-Result<void> require_temp_dir(const Call& call, const TrayIcon& tray, const std::string& dir,
-                              const AppSettings& settings) {
-    if (tray.icon && !usable_private_dir(dir, settings)) return args::failed(call.args, "cannot create " + dir);
+Result<void> require_temp_dir(BuiltinPlatform& platform, const Call& call, const TrayIcon& tray,
+                              const std::string& dir) {
+    if (tray.icon && !platform.usable_icon_folder(dir)) return args::failed(call.args, "cannot create " + dir);
     return {};
 }
 
@@ -111,11 +68,6 @@ Result<std::shared_ptr<MenuNode>> menu_arg(PageState& page, const Call& call) {
     return menu;
 }
 
-void draw_menu(BuiltinState& state, TrayIcon& tray) {
-    // A tray host needs a menu to show, even an empty one.
-    tray.set_gtk_menu(tray.menu ? build_gtk_menu(state, tray.menu) : gtk_menu_new());
-}
-
 std::pair<Handle, TrayPtr> find_by_id(PageState& page, std::string_view id) {
     for (auto& [handle, resource] : page.handles) {
         if (auto* tray = std::get_if<TrayPtr>(&resource); tray && (*tray)->id == id) return {handle, *tray};
@@ -124,18 +76,16 @@ std::pair<Handle, TrayPtr> find_by_id(PageState& page, std::string_view id) {
 }
 
 // Puts a new tray icon, registered under `handle`, into the tray.
-Result<void> show_new(BuiltinState& state, const Call& call, TrayIcon& tray, Handle handle, const std::string& title,
-                      bool visible) {
-    const std::string indicator_id =
-        std::string(state.context.settings.package_name) + "-page-tray-" + std::to_string(handle);
-    tray.indicator =
-        adopt(app_indicator_new(indicator_id.c_str(), kFallbackIcon, APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
-    if (!tray.indicator) return args::failed(call.args, "cannot create a tray icon");
+Result<void> show_new(BuiltinState& state, const Call& call, TrayIcon& tray, Handle handle,
+                      const std::string& tooltip, const std::string& title, bool visible) {
+    const std::string item_id = std::string(state.context.settings.package_name) + "-page-tray-" + std::to_string(handle);
+    tray.item = state.context.platform.create_tray_item(item_id);
+    if (!tray.item) return args::failed(call.args, "cannot create a tray icon");
+    tray.item->set_tooltip(tooltip);
     IXEL_TRY(show_icon(call, tray, handle));
-    app_indicator_set_title(tray.indicator.get(), title.c_str());
-    app_indicator_set_label(tray.indicator.get(), title.c_str(), "");
-    draw_menu(state, tray);
-    app_indicator_set_status(tray.indicator.get(), visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
+    tray.item->set_title(title);
+    tray.item->set_menu(tray.menu);
+    tray.item->set_visible(visible);
     return {};
 }
 
@@ -152,16 +102,15 @@ CallReply create(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const auto title, args::optional_text(call.args, "title"));
     IXEL_TRY_ASSIGN(const auto visible, args::optional_boolean(call.args, "visible"));
     IXEL_TRY_ASSIGN(const auto left_click, args::optional_boolean(call.args, "show_menu_on_left_click"));
-    tray->tooltip = tooltip.value_or("");
     tray->show_menu_on_left_click = left_click.value_or(true);
-    IXEL_TRY_ASSIGN(tray->temp_dir, temp_dir_arg(call, "temp_dir_path", state.context.settings));
-    IXEL_TRY(require_temp_dir(call, *tray, tray->temp_dir, state.context.settings));
+    IXEL_TRY_ASSIGN(tray->temp_dir, temp_dir_arg(state.context.platform, call, "temp_dir_path"));
+    IXEL_TRY(require_temp_dir(state.context.platform, call, *tray, tray->temp_dir));
 
     IXEL_TRY_ASSIGN(const Handle handle, add_handle(state, call, page, tray));
     tray->id = id.value_or(std::to_string(handle));
     Result<void> shown;
     try {
-        shown = show_new(state, call, *tray, handle, title.value_or(""), visible.value_or(true));
+        shown = show_new(state, call, *tray, handle, tooltip.value_or(""), title.value_or(""), visible.value_or(true));
     } catch (...) {
         page.handles.erase(handle);
         throw;
@@ -210,7 +159,7 @@ CallReply remove_by_id(BuiltinState& state, const Call& call) {
 CallReply set_icon(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const TrayArg arg, tray_of(state, call));
     IXEL_TRY_ASSIGN(auto icon, icon_arg(*arg.page, call, "icon"));
-    if (icon && !usable_private_dir(arg.tray->temp_dir, state.context.settings)) {
+    if (icon && !state.context.platform.usable_icon_folder(arg.tray->temp_dir)) {
         return args::failed(call.args, "cannot create " + arg.tray->temp_dir);
     }
     arg.tray->icon = std::move(icon);
@@ -229,35 +178,28 @@ CallReply set_icon_with_as_template(BuiltinState& state, const Call& call) {
 CallReply set_tooltip(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const TrayArg arg, tray_of(state, call));
     IXEL_TRY_ASSIGN(const auto tooltip, args::text_or_null(call.args, "tooltip"));
-    // Tray hosts read the icon's accessible description as its tooltip.
-    TrayIcon& tray = *arg.tray;
-    tray.tooltip = tooltip.value_or("");
-    const gchar* name = app_indicator_get_icon(tray.indicator.get());
-    app_indicator_set_icon_full(tray.indicator.get(), name ? name : kFallbackIcon, tray.tooltip.c_str());
+    arg.tray->item->set_tooltip(tooltip.value_or(""));
     return reply();
 }
 
 CallReply set_title(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const TrayArg arg, tray_of(state, call));
     IXEL_TRY_ASSIGN(const auto title_or_null, args::text_or_null(call.args, "title"));
-    const std::string title = title_or_null.value_or("");
-    app_indicator_set_title(arg.tray->indicator.get(), title.c_str());
-    app_indicator_set_label(arg.tray->indicator.get(), title.c_str(), "");
+    arg.tray->item->set_title(title_or_null.value_or(""));
     return reply();
 }
 
 CallReply set_visible(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const TrayArg arg, tray_of(state, call));
     IXEL_TRY_ASSIGN(const bool visible, args::boolean(call.args, "visible"));
-    app_indicator_set_status(arg.tray->indicator.get(),
-                             visible ? APP_INDICATOR_STATUS_ACTIVE : APP_INDICATOR_STATUS_PASSIVE);
+    arg.tray->item->set_visible(visible);
     return reply();
 }
 
 CallReply set_temp_dir_path(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const TrayArg arg, tray_of(state, call));
-    IXEL_TRY_ASSIGN(const std::string dir, temp_dir_arg(call, "path", state.context.settings));
-    IXEL_TRY(require_temp_dir(call, *arg.tray, dir, state.context.settings));
+    IXEL_TRY_ASSIGN(const std::string dir, temp_dir_arg(state.context.platform, call, "path"));
+    IXEL_TRY(require_temp_dir(state.context.platform, call, *arg.tray, dir));
     arg.tray->temp_dir = dir;
     if (arg.tray->icon) IXEL_TRY(show_icon(call, *arg.tray, arg.handle));  // moves the file there
     return reply();
@@ -266,7 +208,7 @@ CallReply set_temp_dir_path(BuiltinState& state, const Call& call) {
 CallReply set_menu(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const TrayArg arg, tray_of(state, call));
     IXEL_TRY_ASSIGN(arg.tray->menu, menu_arg(*arg.page, call));
-    draw_menu(state, *arg.tray);
+    arg.tray->item->set_menu(arg.tray->menu);
     return reply();
 }
 
@@ -304,11 +246,11 @@ constexpr OperationEntry kOperations[] = {
 void redraw_tray_menus(BuiltinState& state) {
     for (auto& [id, page] : state.pages) {
         for (auto& [handle, resource] : page.handles) {
-            if (auto* tray = std::get_if<TrayPtr>(&resource); tray && (*tray)->menu) draw_menu(state, **tray);
+            if (auto* tray = std::get_if<TrayPtr>(&resource); tray && (*tray)->menu) (*tray)->item->set_menu((*tray)->menu);
         }
     }
 }
 
 OperationTable tray_operations() { return kOperations; }
 
-}  // namespace ixel::gtk
+}  // namespace ixel::builtins

@@ -1,16 +1,14 @@
 // Window queries and actions on any window named by label (default: the
 // caller's). Geometry replies and position arguments are physical pixels
-// (GDK's logical pixels times the scale factor); window.set_size takes
-// logical pixels, as the pages size themselves in CSS pixels.
-#include <gdk/gdkx.h>
-
-#include <cmath>
+// (logical pixels times the scale factor); window.set_size takes logical
+// pixels, as the pages size themselves in CSS pixels. The Shell answers what
+// it knows; the rest the built-in platform reads.
 #include <limits>
+#include <type_traits>
 
-#include "builtins/shared.hpp"
-#include "window/gtk_shell.hpp"
+#include "page_tables.hpp"
 
-namespace ixel::gtk {
+namespace ixel::builtins {
 namespace {
 
 constexpr std::int64_t kMinCoordinate = std::numeric_limits<std::int32_t>::min();
@@ -33,9 +31,21 @@ json monitor_json(const std::optional<MonitorDetails>& details) {
     };
 }
 
-GdkWindowState window_state(GtkWindow* window) {
-    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
-    return gdk_window ? gdk_window_get_state(gdk_window) : GdkWindowState{};
+// Whichever of the Shell and the platform declares `member`.
+template <typename>
+struct MemberOf;
+template <typename Class, typename Type>
+struct MemberOf<Type Class::*> {
+    using type = Class;
+};
+
+template <auto member>
+auto& holder(BuiltinState& state) {
+    if constexpr (std::is_same_v<typename MemberOf<decltype(member)>::type, Shell>) {
+        return state.context.shell;
+    } else {
+        return state.context.platform;
+    }
 }
 
 Result<std::reference_wrapper<const WindowSettings>> settings_of(BuiltinState& state, const Call& call,
@@ -56,8 +66,6 @@ Error unreadable(const Call& call, const char* what, const std::string& label) {
     return args::failed(call.args, std::string("cannot read the ") + what + " of " + label);
 }
 
-bool has_state(const Target& t, GdkWindowState flag) { return (window_state(t.window) & flag) != 0; }
-
 // --- queries that only read one window ---
 
 const char* noun(Position) { return "position"; }
@@ -68,40 +76,33 @@ json geometry_json(Size size) { return size_json(size); }
 // A position or size of the target window as the shell reads it.
 template <auto read>
 CallReply read_geometry(BuiltinState& state, const Call& call, const Target& t) {
-    const auto value = (state.context.shell.*read)(t.label);
+    const auto value = (holder<read>(state).*read)(t.label);
     using Value = typename std::remove_cvref_t<decltype(value)>::value_type;
     if (!value) return unreadable(call, noun(Value{}), t.label);
     return reply(geometry_json(*value));
 }
 
-CallReply title(BuiltinState&, const Call&, const Target& t) {
-    const char* title = gtk_window_get_title(t.window);
-    return reply(std::string(title ? title : ""));
-}
-
 CallReply is_always_on_top(BuiltinState& state, const Call& call, const Target& t) {
     // The window manager reports the state once the window is mapped; before
-    // that GDK keeps what was asked for.
-    if (GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(t.window))) {
-        return reply((gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_ABOVE) != 0);
-    }
+    // that the setting says what was asked for.
+    if (t.facts.always_on_top) return reply(*t.facts.always_on_top);
     IXEL_TRY_ASSIGN(const WindowSettings& settings, settings_of(state, call, t.label));
     return reply(settings.always_on_top);
 }
 
 CallReply current_monitor(BuiltinState& state, const Call&, const Target& t) {
-    return reply(monitor_json(state.context.shell.monitor_details(t.label).value_or(std::nullopt)));
+    return reply(monitor_json(state.context.platform.monitor_details(t.label).value_or(std::nullopt)));
 }
 
 // --- queries about the screen rather than one window ---
 
 CallReply primary_monitor(BuiltinState& state, const Call&) {
-    return reply(monitor_json(state.context.shell.primary_monitor()));
+    return reply(monitor_json(state.context.platform.primary_monitor()));
 }
 
 CallReply available_monitors(BuiltinState& state, const Call&) {
     json list = json::array();
-    for (const MonitorDetails& monitor : state.context.shell.monitors()) list.push_back(monitor_json(monitor));
+    for (const MonitorDetails& monitor : state.context.platform.monitors()) list.push_back(monitor_json(monitor));
     return reply(std::move(list));
 }
 
@@ -114,11 +115,11 @@ Result<Position> point_arg(const Call& call) {
 
 CallReply monitor_from_point(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const Position point, point_arg(call));
-    return reply(monitor_json(state.context.shell.monitor_at(point)));
+    return reply(monitor_json(state.context.platform.monitor_at(point)));
 }
 
 CallReply cursor_position(BuiltinState& state, const Call& call) {
-    auto position = state.context.shell.cursor_position();
+    auto position = state.context.platform.cursor_position();
     if (!position) return args::failed(call.args, "there is no pointer");
     return reply(position_json(*position));
 }
@@ -132,22 +133,11 @@ CallReply not_on_this_platform(BuiltinState&, const Call&) {
 // Closes the window once the current call has been answered: a page that
 // closes its own window must still get its reply.
 void close_later(BuiltinState& state, std::string label) {
-    struct Pending {
-        std::weak_ptr<BuiltinState> state;
-        std::string label;
-    };
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT_IDLE,
-        [](gpointer data) -> gboolean {
-            auto* pending = static_cast<Pending*>(data);
-            if (auto state = pending->state.lock()) {
-                // Like the window manager's close button: the program's window
-                // event handler may cancel it (the panel only hides).
-                if (GtkWindow* window = state->context.shell.window(pending->label)) gtk_window_close(window);
-            }
-            return G_SOURCE_REMOVE;
-        },
-        new Pending{state.self, std::move(label)}, [](gpointer data) { delete static_cast<Pending*>(data); });
+    state.context.platform.run_later([weak = state.self, label = std::move(label)] {
+        // Like the window manager's close button: the program's window event
+        // handler may cancel it (the panel only hides).
+        if (auto owner = weak.lock()) owner->context.platform.close(label);
+    });
 }
 
 // --- actions ---
@@ -171,12 +161,12 @@ CallReply set_position(BuiltinState& state, const Call& call, const Target& t) {
 CallReply set_size(BuiltinState& state, const Call& call, const Target& t) {
     IXEL_TRY_ASSIGN(const std::int64_t width, args::rounded(call.args, "width", 1, kMaxLogicalLength));
     IXEL_TRY_ASSIGN(const std::int64_t height, args::rounded(call.args, "height", 1, kMaxLogicalLength));
-    state.context.shell.set_inner_size(t.label, static_cast<int>(width), static_cast<int>(height));
+    state.context.platform.set_inner_size(t.label, static_cast<int>(width), static_cast<int>(height));
     return reply();
 }
 
 CallReply start_dragging(BuiltinState& state, const Call& call, const Target& t) {
-    if (!state.context.shell.begin_move_drag(t.label)) {
+    if (!state.context.platform.begin_move_drag(t.label)) {
         return args::failed(call.args, "no pointer button is down on " + t.label);
     }
     return reply();
@@ -187,11 +177,8 @@ CallReply toggle_maximize(BuiltinState& state, const Call& call, const Target& t
     // maximized.
     IXEL_TRY_ASSIGN(const WindowSettings& settings, settings_of(state, call, t.label));
     if (!settings.maximizable || !settings.resizable) return reply(false);
-    if (state.context.shell.is_maximized(t.label).value_or(false)) {
-        gtk_window_unmaximize(t.window);
-    } else {
-        gtk_window_maximize(t.window);
-    }
+    const bool maximized = state.context.shell.is_maximized(t.label).value_or(false);
+    state.context.platform.set_maximized(t.label, !maximized);
     return reply(true);
 }
 
@@ -209,39 +196,35 @@ CallReply window_setting(BuiltinState& state, const Call& call, const Target& t)
 // A yes-or-no fact that the shell reads, no when it cannot.
 template <auto fact>
 CallReply shell_fact(BuiltinState& state, const Call&, const Target& t) {
-    return reply((state.context.shell.*fact)(t.label).value_or(false));
+    return reply((holder<fact>(state).*fact)(t.label).value_or(false));
 }
 
 constexpr OperationEntry kOperations[] = {
-    {"window.list", [](State& state, CallRef) { return reply(state.context.shell.labels()); }},
+    {"window.list", [](State& state, CallRef) { return reply(state.context.platform.labels()); }},
     {"window.scale_factor",
-     on_target<[](State& state, CallRef, const Target& t) { return reply(state.context.shell.scale_of(t.label)); }>},
-    {"window.inner_position", on_target<read_geometry<&GtkShell::inner_position>>},
-    {"window.outer_position", on_target<read_geometry<&GtkShell::outer_position>>},
-    {"window.inner_size", on_target<read_geometry<&GtkShell::inner_size>>},
-    {"window.outer_size", on_target<read_geometry<&GtkShell::outer_size>>},
-    {"window.title", on_target<title>},
-    {"window.theme", on_target<[](State&, CallRef, const Target&) { return reply(current_theme()); }>},
+     on_target<[](State& state, CallRef, const Target& t) { return reply(state.context.platform.scale_of(t.label)); }>},
+    {"window.inner_position", on_target<read_geometry<&BuiltinPlatform::inner_position>>},
+    {"window.outer_position", on_target<read_geometry<&Shell::outer_position>>},
+    {"window.inner_size", on_target<read_geometry<&BuiltinPlatform::inner_size>>},
+    {"window.outer_size", on_target<read_geometry<&Shell::outer_size>>},
+    {"window.title", on_target<[](State&, CallRef, const Target& t) { return reply(t.facts.title); }>},
+    {"window.theme",
+     on_target<[](State& state, CallRef, const Target&) { return reply(state.context.platform.theme()); }>},
     {"window.is_fullscreen",
-     on_target<[](State&, CallRef, const Target& t) { return reply(has_state(t, GDK_WINDOW_STATE_FULLSCREEN)); }>},
-    {"window.is_minimized", on_target<shell_fact<&GtkShell::is_minimized>>},
-    {"window.is_maximized", on_target<shell_fact<&GtkShell::is_maximized>>},
-    // GDK's FOCUSED state is set on every window under some window managers;
-    // the toplevel focus follows the real focus events.
-    {"window.is_focused",
-     on_target<[](State&, CallRef, const Target& t) { return reply(gtk_window_has_toplevel_focus(t.window) != FALSE); }>},
+     on_target<[](State&, CallRef, const Target& t) { return reply(t.facts.fullscreen); }>},
+    {"window.is_minimized", on_target<shell_fact<&Shell::is_minimized>>},
+    {"window.is_maximized", on_target<shell_fact<&Shell::is_maximized>>},
+    {"window.is_focused", on_target<[](State&, CallRef, const Target& t) { return reply(t.facts.focused); }>},
     {"window.is_decorated",
-     on_target<[](State&, CallRef, const Target& t) { return reply(gtk_window_get_decorated(t.window) != FALSE); }>},
+     on_target<[](State&, CallRef, const Target& t) { return reply(t.facts.decorated); }>},
     {"window.is_resizable", on_target<window_setting<&WindowSettings::resizable>>},
     {"window.is_maximizable", on_target<window_setting<&WindowSettings::maximizable>>},
-    {"window.is_minimizable", on_target<shell_fact<&GtkShell::minimizable>>},
+    {"window.is_minimizable", on_target<shell_fact<&BuiltinPlatform::minimizable>>},
     {"window.is_closable",
-     on_target<[](State&, CallRef, const Target& t) { return reply(gtk_window_get_deletable(t.window) != FALSE); }>},
-    {"window.is_visible", on_target<shell_fact<&GtkShell::is_visible>>},
+     on_target<[](State&, CallRef, const Target& t) { return reply(t.facts.closable); }>},
+    {"window.is_visible", on_target<shell_fact<&Shell::is_visible>>},
     {"window.is_enabled",
-     on_target<[](State&, CallRef, const Target& t) {
-         return reply(gtk_widget_is_sensitive(GTK_WIDGET(t.window)) != FALSE);
-     }>},
+     on_target<[](State&, CallRef, const Target& t) { return reply(t.facts.enabled); }>},
     {"window.is_always_on_top", on_target<is_always_on_top>},
     {"window.current_monitor", on_target<current_monitor>},
     {"window.primary_monitor", primary_monitor},
@@ -273,11 +256,11 @@ constexpr OperationEntry kOperations[] = {
 
 Result<Target> target_window(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(std::string label, args::label(call.args, call.caller));
-    GtkWindow* window = state.context.shell.window(label);
-    if (!window) return args::failed(call.args, "window not found: " + label);
-    return Target{window, std::move(label)};
+    auto facts = state.context.platform.window_facts(label);
+    if (!facts) return args::failed(call.args, "window not found: " + label);
+    return Target{std::move(label), std::move(*facts)};
 }
 
 OperationTable window_operations() { return kOperations; }
 
-}  // namespace ixel::gtk
+}  // namespace ixel::builtins

@@ -1,14 +1,14 @@
 // The per-page tables of host-side objects: created on a page's first call,
 // emptied when the bridge says the page ended, and resources.close to
 // release one object.
-#include "builtins/shared.hpp"
+#include "page_tables.hpp"
 #include "ixel/bridge_protocol.hpp"
 
-namespace ixel::gtk {
+namespace ixel::builtins {
 namespace {
 
 std::size_t resource_image_bytes(const Resource& resource) {
-    if (auto* image = std::get_if<std::shared_ptr<Image>>(&resource)) return (*image)->bytes;
+    if (auto* image = std::get_if<std::shared_ptr<Image>>(&resource)) return (*image)->rgba.size();
     return 0;
 }
 
@@ -78,9 +78,9 @@ Result<Handle> add_handle(BuiltinState& state, const Call& call, PageState& page
 
 void send_to_page(BuiltinState& state, PageId page, std::string_view event, const json& payload) {
     if (!live_page(state, page)) return;
-    state.context.pages.emit_to_page(page, event, payload);
+    state.context.platform.emit_to_page(page, event, payload);
 }
 
 OperationTable resources_operations() { return kOperations; }
 
-}  // namespace ixel::gtk
+}  // namespace ixel::builtins
