@@ -7,7 +7,7 @@
 #include "desktop/tray_icon_file.hpp"
 #include "desktop/xdg_environment.hpp"
 #include "ixel/builtin_args.hpp"
-#include "window/gtk_shell.hpp"
+#include "window/window_table.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -27,7 +27,7 @@ void delete_step(gpointer data) { delete static_cast<std::function<void()>*>(dat
 
 }  // namespace
 
-GtkBuiltinPlatform::GtkBuiltinPlatform(GtkShell& shell, Pages& pages, const AppSettings& settings)
+GtkBuiltinPlatform::GtkBuiltinPlatform(WindowTable& shell, Pages& pages, const AppSettings& settings)
     : shell_(shell), pages_(pages), settings_(settings) {}
 
 std::vector<std::string> GtkBuiltinPlatform::labels() { return shell_.labels(); }

@@ -15,12 +15,12 @@
 
 namespace ixel::gtk {
 
-class GtkShell;
+class WindowTable;
 
 class GtkBuiltinPlatform final : public BuiltinPlatform {
 public:
     // All three must outlive the platform.
-    GtkBuiltinPlatform(GtkShell& shell, Pages& pages, const AppSettings& settings);
+    GtkBuiltinPlatform(WindowTable& shell, Pages& pages, const AppSettings& settings);
 
     std::vector<std::string> labels() override;
     std::optional<WindowFacts> window_facts(std::string_view label) override;
@@ -66,7 +66,7 @@ public:
     void run_later(std::function<void()> step) override;
 
 private:
-    GtkShell& shell_;
+    WindowTable& shell_;
     Pages& pages_;
     const AppSettings& settings_;
     // Shared with every drawn menu item, which holds it weakly.
@@ -81,7 +81,7 @@ GtkWidget* draw_gtk_menu(const std::shared_ptr<MenuNode>& menu, const std::share
 GtkWidget* draw_gtk_menu_bar(const MenuNode& menu, const std::shared_ptr<MenuClick>& click);
 // Shows the menu as a pop-up on the shown window, at (x, y) in the window's
 // physical pixels or at the pointer.
-Result<void> popup_gtk_menu(GtkShell& shell, std::string_view label, const std::shared_ptr<MenuNode>& menu,
+Result<void> popup_gtk_menu(WindowTable& shell, std::string_view label, const std::shared_ptr<MenuNode>& menu,
                             const std::shared_ptr<MenuClick>& click, std::optional<Position> at);
 
 // --- images (image_pixbuf.cpp) ---

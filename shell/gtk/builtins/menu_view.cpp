@@ -5,7 +5,7 @@
 
 #include "builtins/builtin_platform.hpp"
 #include "shortcut/gtk_keys.hpp"
-#include "window/gtk_shell.hpp"
+#include "window/window_table.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -110,7 +110,7 @@ GtkWidget* draw_gtk_menu_bar(const MenuNode& menu, const ClickPtr& click) {
     return bar;
 }
 
-Result<void> popup_gtk_menu(GtkShell& shell, std::string_view label, const std::shared_ptr<MenuNode>& menu,
+Result<void> popup_gtk_menu(WindowTable& shell, std::string_view label, const std::shared_ptr<MenuNode>& menu,
                             const ClickPtr& click, std::optional<Position> at_point) {
     GtkWindow* window = shell.window(label);
     GdkWindow* gdk_window = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;

@@ -31,7 +31,7 @@
 #include "web/asset_scheme.hpp"
 #include "web/bridge.hpp"
 #include "web/web_context.hpp"
-#include "window/gtk_shell.hpp"
+#include "window/window_table.hpp"
 #include "window/page_visibility.hpp"
 
 namespace ixel::gtk {
@@ -44,7 +44,7 @@ struct GtkHost::Parts {
     GObjectPtr<WebKitWebContext> web_context;
     std::unique_ptr<Bridge> bridge;
     std::unique_ptr<Browser> browser;
-    std::unique_ptr<GtkShell> shell;
+    std::unique_ptr<WindowTable> shell;
     std::unique_ptr<GlobalShortcuts> shortcuts;
     std::optional<Autostart> autostart;
     std::unique_ptr<GtkBuiltinPlatform> builtin_platform;
@@ -131,8 +131,8 @@ Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
         warn(application.error().message);
     }
     p.bridge = std::make_unique<Bridge>(inputs.access);
-    p.shell = std::make_unique<GtkShell>(settings, *p.bridge);
-    GtkShell& shell = *p.shell;
+    p.shell = std::make_unique<WindowTable>(settings, *p.bridge);
+    WindowTable& shell = *p.shell;
     // Starting the engine takes a tenth of a second and more (it loads the
     // GL libraries): the window manager maps the bubble meanwhile, and its
     // still is painted right after, before the views are made.
@@ -240,7 +240,7 @@ Result<void> GtkHost::bind_show_shortcut(const ShowShortcut& shortcut) {
 }
 
 void GtkHost::hide_page_while_unseen(std::string_view label) {
-    GtkShell& shell = *parts_->shell;
+    WindowTable& shell = *parts_->shell;
     const std::string window(label);
     auto centre = [&shell, window]() -> std::optional<Position> {
         const auto position = shell.outer_position(window);
@@ -289,7 +289,7 @@ int GtkHost::run(std::function<void()> once_running) {
         g_unix_signal_add(
             signal_number,
             [](gpointer data) -> gboolean {
-                static_cast<GtkShell*>(data)->request_exit(0);
+                static_cast<WindowTable*>(data)->request_exit(0);
                 return G_SOURCE_CONTINUE;
             },
             parts_->shell.get());
