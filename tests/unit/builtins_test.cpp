@@ -43,7 +43,7 @@ protected:
     // The reply to `operation` from page `page` in the panel.
     CallReply call(PageId page, std::string_view operation, const json& args = json::object()) {
         static int view = 0;
-        auto reply = builtins_.run(operation, args, BuiltinCaller{"panel", page, &view});
+        auto reply = builtins_.run(operation, args, PageCaller{"panel", page, &view});
         EXPECT_TRUE(reply.has_value()) << operation;
         return reply ? std::move(*reply) : CallReply(fail("no reply"));
     }
@@ -83,7 +83,7 @@ TEST_F(BuiltinsTest, FailuresAreTheReplyTextAndNameTheOperation) {
         ASSERT_FALSE(reply) << c.operation;
         EXPECT_EQ(reply.error().message, c.reply);
     }
-    EXPECT_FALSE(builtins_.run("window.unknown", json::object(), BuiltinCaller{"panel", 1, nullptr}).has_value());
+    EXPECT_FALSE(builtins_.run("window.unknown", json::object(), PageCaller{"panel", 1, nullptr}).has_value());
 }
 
 TEST_F(BuiltinsTest, APageReachesOnlyItsOwnHandles) {

@@ -62,7 +62,7 @@ Builtins make_builtins(BuiltinContext context) {
             if (auto owner = weak.lock()) menu_item_chosen(*owner, node, checked);
         });
     auto run_operation = [state](std::string_view operation, const json& args,
-                                 const BuiltinCaller& caller) -> std::optional<CallReply> {
+                                 const PageCaller& caller) -> std::optional<CallReply> {
         static const json kNoArguments = json::object();
         return run(*state, Call{operation, args::Arguments{args.is_object() ? args : kNoArguments, operation},
                                 caller.window_label, caller.page, caller.view});

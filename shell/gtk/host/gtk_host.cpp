@@ -173,9 +173,7 @@ Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
             if (!p.callbacks.on_command) return fail("unknown command: ", name);
             return p.callbacks.on_command(name, args);
         },
-        .builtins = [&p](std::string_view operation, const nlohmann::json& args, const PageCaller& caller) {
-            return p.builtins->run(operation, args, BuiltinCaller{caller.window_label, caller.page, caller.view});
-        },
+        .builtins = p.builtins->run,
         .page_ended = p.builtins->page_ended,
     });
     return std::unique_ptr<GtkHost>(new GtkHost(std::move(parts)));

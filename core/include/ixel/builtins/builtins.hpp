@@ -27,23 +27,14 @@ struct BuiltinContext {
     const AppSettings& settings;
 };
 
-// The page that called, as the bridge knows it.
-struct BuiltinCaller {
-    std::string_view window_label;
-    PageId page = 0;
-    ViewRef view = nullptr;  // the view that shows the page
-};
-
 // The built-in operations, for the bridge: it calls `run` with each page's
 // operations (nullopt for an identifier that none answers) and `page_ended`
 // when a page ends. They keep per-page state (handles of images, menus, tray
 // icons, shortcuts) by the bridge's page id, and a page's state goes when it
 // ends. Main thread only. The context must outlive them.
 struct Builtins {
-    std::function<std::optional<CallReply>(std::string_view operation, const nlohmann::json& args,
-                                            const BuiltinCaller& caller)>
-        run;
-    std::function<void(PageId page)> page_ended;
+    PageOperationRunner run;
+    PageEndedHandler page_ended;
 };
 Builtins make_builtins(BuiltinContext context);
 

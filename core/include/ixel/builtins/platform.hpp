@@ -49,9 +49,6 @@ struct DecodedImage {
     Image image;  // when decoded
 };
 
-// The view that shows a page, as the backend knows it; opaque to the core.
-using ViewRef = const void*;
-
 // What the backend reads of one window beyond the Shell.
 struct WindowFacts {
     std::string title;
