@@ -70,7 +70,8 @@ Result<void> Host::Parts::setup() {
     desktop->hide_page_while_unseen(kBubble);
     IXEL_TRY(desktop->bind_show_shortcut(
         ShowShortcut{kShowShortcut, kMenuShow, kShowShortcutPortalId, kShowShortcutDescription}));
-    IXEL_TRY(desktop->show_tray(kTrayTooltip, kTrayMenu, no_tray_notice()));
+    // The tray icon's tooltip is the product's name.
+    IXEL_TRY(desktop->show_tray(context.settings->product_name, kTrayMenu, no_tray_notice()));
     return {};
 }
 

@@ -85,7 +85,7 @@ std::optional<std::vector<AccessGrant>> program_grants(std::string_view dashboar
     const auto loopback_name = parse_url_pattern("http://localhost:3000/*");
     if (!loopback_ip || !loopback_name) return std::nullopt;
 
-    const std::vector<std::string> windows{std::string(kPanel), std::string(kBubble), std::string(kHud)};
+    const std::vector<std::string> windows(kProgramWindows.begin(), kProgramWindows.end());
     return std::vector<AccessGrant>{
         {LocalPages{}, windows},
         {*loopback_ip, windows},

@@ -10,11 +10,12 @@ std::string range_text(std::int64_t min, std::int64_t max) {
     return "expected an integer from " + std::to_string(min) + " to " + std::to_string(max);
 }
 
-void check_text(const std::string& value, const char* key, bool allow_nul) {
+Result<void> check_text(const Arguments& args, const std::string& value, const char* key, bool allow_nul) {
     if (value.size() > kMaxTextBytes) {
-        throw BadArgument(key, "expected a string of at most " + std::to_string(kMaxTextBytes) + " bytes");
+        return invalid(args, key, "expected a string of at most " + std::to_string(kMaxTextBytes) + " bytes");
     }
-    if (!allow_nul && value.find('\0') != std::string::npos) throw BadArgument(key, "the string contains a NUL byte");
+    if (!allow_nul && value.find('\0') != std::string::npos) return invalid(args, key, "the string contains a NUL byte");
+    return {};
 }
 
 std::optional<std::uint64_t> as_id(const json& value) {
@@ -49,154 +50,175 @@ int base64_value(char c) {
     return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
-}  // namespace
-
-bool has(const json& args, const char* key) { return args.is_object() && args.contains(key); }
-
-std::string label(const json& args, std::string_view caller) {
-    if (!has(args, "label") || args["label"].is_null()) return std::string(caller);
-    if (!args["label"].is_string()) throw BadArgument("label", "expected a window label (a string)");
-    return args["label"].get<std::string>();
-}
-
-std::int64_t integer(const json& args, const char* key, std::int64_t min, std::int64_t max) {
-    auto value = optional_integer(args, key, min, max);
-    if (!value) throw BadArgument(key, range_text(min, max));
-    return *value;
-}
-
-std::optional<std::int64_t> optional_integer(const json& args, const char* key, std::int64_t min, std::int64_t max) {
-    if (!has(args, key) || args[key].is_null()) return std::nullopt;
-    const json& value = args[key];
-    if (!value.is_number()) throw BadArgument(key, range_text(min, max));
-    double number = 0;
+// The integer in `value`, when it is one from `min` to `max`.
+std::optional<std::int64_t> as_integer(const json& value, std::int64_t min, std::int64_t max) {
     if (value.is_number_unsigned()) {
         const auto v = value.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            throw BadArgument(key, range_text(min, max));
-        }
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
         const auto i = static_cast<std::int64_t>(v);
-        if (i < min || i > max) throw BadArgument(key, range_text(min, max));
+        if (i < min || i > max) return std::nullopt;
         return i;
     }
     if (value.is_number_integer()) {
         const auto i = value.get<std::int64_t>();
-        if (i < min || i > max) throw BadArgument(key, range_text(min, max));
+        if (i < min || i > max) return std::nullopt;
         return i;
     }
-    number = value.get<double>();
+    if (!value.is_number()) return std::nullopt;
+    const double number = value.get<double>();
     if (!std::isfinite(number) || number != std::floor(number) || number < static_cast<double>(min) ||
         number > static_cast<double>(max)) {
-        throw BadArgument(key, range_text(min, max));
+        return std::nullopt;
     }
     return static_cast<std::int64_t>(number);
 }
 
-std::int64_t rounded(const json& args, const char* key, std::int64_t min, std::int64_t max) {
+}  // namespace
+
+Error invalid(const Arguments& args, std::string_view key, std::string_view expected) {
+    return fail("invalid argument '", key, "' for ", args.operation, ": ", expected);
+}
+
+Error failed(const Arguments& args, std::string_view message) { return fail(args.operation, ": ", message); }
+
+bool has(const Arguments& args, const char* key) { return args.values.is_object() && args.values.contains(key); }
+
+bool given(const Arguments& args, const char* key) { return has(args, key) && !args.values[key].is_null(); }
+
+Result<std::string> label(const Arguments& args, std::string_view caller) {
+    if (!given(args, "label")) return std::string(caller);
+    if (!args.values["label"].is_string()) return invalid(args, "label", "expected a window label (a string)");
+    return args.values["label"].get<std::string>();
+}
+
+Result<std::int64_t> integer(const Arguments& args, const char* key, std::int64_t min, std::int64_t max) {
+    IXEL_TRY_ASSIGN(const auto value, optional_integer(args, key, min, max));
+    if (!value) return invalid(args, key, range_text(min, max));
+    return *value;
+}
+
+Result<std::optional<std::int64_t>> optional_integer(const Arguments& args, const char* key, std::int64_t min,
+                                                     std::int64_t max) {
+    if (!given(args, key)) return std::optional<std::int64_t>{};
+    const auto value = as_integer(args.values[key], min, max);
+    if (!value) return invalid(args, key, range_text(min, max));
+    return value;
+}
+
+Result<std::int64_t> rounded(const Arguments& args, const char* key, std::int64_t min, std::int64_t max) {
     const std::string expected = "expected a number from " + std::to_string(min) + " to " + std::to_string(max);
-    if (!has(args, key) || !args[key].is_number()) throw BadArgument(key, expected);
-    const double value = std::round(args[key].get<double>());
+    if (!has(args, key) || !args.values[key].is_number()) return invalid(args, key, expected);
+    const double value = std::round(args.values[key].get<double>());
     if (!std::isfinite(value) || value < static_cast<double>(min) || value > static_cast<double>(max)) {
-        throw BadArgument(key, expected);
+        return invalid(args, key, expected);
     }
     return static_cast<std::int64_t>(value);
 }
 
-bool boolean(const json& args, const char* key) {
-    auto value = optional_boolean(args, key);
-    if (!value) throw BadArgument(key, "expected a boolean");
+Result<bool> boolean(const Arguments& args, const char* key) {
+    IXEL_TRY_ASSIGN(const auto value, optional_boolean(args, key));
+    if (!value) return invalid(args, key, "expected a boolean");
     return *value;
 }
 
-std::optional<bool> optional_boolean(const json& args, const char* key) {
-    if (!has(args, key) || args[key].is_null()) return std::nullopt;
-    if (!args[key].is_boolean()) throw BadArgument(key, "expected a boolean");
-    return args[key].get<bool>();
+Result<std::optional<bool>> optional_boolean(const Arguments& args, const char* key) {
+    if (!given(args, key)) return std::optional<bool>{};
+    if (!args.values[key].is_boolean()) return invalid(args, key, "expected a boolean");
+    return std::optional<bool>(args.values[key].get<bool>());
 }
 
-std::string text(const json& args, const char* key, bool allow_nul) {
-    auto value = optional_text(args, key, allow_nul);
-    if (!value) throw BadArgument(key, "expected a string");
-    return *value;
+Result<std::string> text(const Arguments& args, const char* key, bool allow_nul) {
+    IXEL_TRY_ASSIGN(auto value, optional_text(args, key, allow_nul));
+    if (!value) return invalid(args, key, "expected a string");
+    return std::move(*value);
 }
 
-std::optional<std::string> optional_text(const json& args, const char* key, bool allow_nul) {
-    if (!has(args, key)) return std::nullopt;
-    if (!args[key].is_string()) throw BadArgument(key, "expected a string");
-    std::string value = args[key].get<std::string>();
-    check_text(value, key, allow_nul);
-    return value;
+Result<std::optional<std::string>> optional_text(const Arguments& args, const char* key, bool allow_nul) {
+    if (!has(args, key)) return std::optional<std::string>{};
+    if (!args.values[key].is_string()) return invalid(args, key, "expected a string");
+    std::string value = args.values[key].get<std::string>();
+    IXEL_TRY(check_text(args, value, key, allow_nul));
+    return std::optional<std::string>(std::move(value));
 }
 
-std::optional<std::string> text_or_null(const json& args, const char* key, bool allow_nul) {
-    if (!has(args, key) || args[key].is_null()) return std::nullopt;
-    if (!args[key].is_string()) throw BadArgument(key, "expected a string or null");
-    std::string value = args[key].get<std::string>();
-    check_text(value, key, allow_nul);
-    return value;
+Result<std::optional<std::string>> text_or_null(const Arguments& args, const char* key, bool allow_nul) {
+    if (!given(args, key)) return std::optional<std::string>{};
+    if (!args.values[key].is_string()) return invalid(args, key, "expected a string or null");
+    std::string value = args.values[key].get<std::string>();
+    IXEL_TRY(check_text(args, value, key, allow_nul));
+    return std::optional<std::string>(std::move(value));
 }
 
-std::vector<std::string> texts(const json& args, const char* key, std::size_t max_count) {
+Result<std::vector<std::string>> texts(const Arguments& args, const char* key, std::size_t max_count) {
     const std::string expected = "expected an array of at most " + std::to_string(max_count) + " strings";
-    if (!has(args, key) || !args[key].is_array() || args[key].size() > max_count) throw BadArgument(key, expected);
+    if (!has(args, key) || !args.values[key].is_array() || args.values[key].size() > max_count) {
+        return invalid(args, key, expected);
+    }
     std::vector<std::string> result;
-    for (const json& item : args[key]) {
-        if (!item.is_string()) throw BadArgument(key, expected);
+    for (const json& item : args.values[key]) {
+        if (!item.is_string()) return invalid(args, key, expected);
         result.push_back(item.get<std::string>());
-        check_text(result.back(), key, true);
+        IXEL_TRY(check_text(args, result.back(), key, true));
     }
     return result;
 }
 
-std::vector<std::string> one_or_more_texts(const json& args, const char* key, std::size_t max_count) {
-    if (has(args, key) && args[key].is_string()) return {text(args, key)};
+Result<std::vector<std::string>> one_or_more_texts(const Arguments& args, const char* key, std::size_t max_count) {
+    if (has(args, key) && args.values[key].is_string()) {
+        IXEL_TRY_ASSIGN(std::string one, text(args, key));
+        return std::vector<std::string>{std::move(one)};
+    }
     return texts(args, key, max_count);
 }
 
-std::uint64_t id(const json& args, const char* key) {
-    auto value = has(args, key) ? as_id(args[key]) : std::nullopt;
-    if (!value) throw BadArgument(key, "expected a handle (an integer from 1 to 2^53 - 1)");
+Result<std::uint64_t> id(const Arguments& args, const char* key) {
+    auto value = has(args, key) ? as_id(args.values[key]) : std::nullopt;
+    if (!value) return invalid(args, key, "expected a handle (an integer from 1 to 2^53 - 1)");
     return *value;
 }
 
-std::optional<std::uint64_t> id_or_null(const json& args, const char* key) {
-    if (!has(args, key) || args[key].is_null()) return std::nullopt;
-    return id(args, key);
+Result<std::optional<std::uint64_t>> id_or_null(const Arguments& args, const char* key) {
+    if (!given(args, key)) return std::optional<std::uint64_t>{};
+    IXEL_TRY_ASSIGN(const std::uint64_t value, id(args, key));
+    return std::optional<std::uint64_t>(value);
 }
 
-std::vector<std::uint64_t> one_or_more_ids(const json& args, const char* key, std::size_t max_count) {
+Result<std::vector<std::uint64_t>> one_or_more_ids(const Arguments& args, const char* key, std::size_t max_count) {
     const std::string expected = "expected a handle or an array of at most " + std::to_string(max_count) + " handles";
-    if (!has(args, key)) throw BadArgument(key, expected);
-    if (!args[key].is_array()) return {id(args, key)};
-    if (args[key].size() > max_count) throw BadArgument(key, expected);
+    if (!has(args, key)) return invalid(args, key, expected);
+    if (!args.values[key].is_array()) {
+        IXEL_TRY_ASSIGN(const std::uint64_t one, id(args, key));
+        return std::vector<std::uint64_t>{one};
+    }
+    if (args.values[key].size() > max_count) return invalid(args, key, expected);
     std::vector<std::uint64_t> result;
-    for (const json& item : args[key]) {
+    for (const json& item : args.values[key]) {
         auto value = as_id(item);
-        if (!value) throw BadArgument(key, expected);
+        if (!value) return invalid(args, key, expected);
         result.push_back(*value);
     }
     return result;
 }
 
-std::vector<std::uint8_t> bytes(const json& args, const char* key, std::size_t max_bytes) {
+Result<std::vector<std::uint8_t>> bytes(const Arguments& args, const char* key, std::size_t max_bytes) {
     const std::string expected = "expected bytes (an array of integers 0..255 or a Base64 string) of at most " +
                                  std::to_string(max_bytes) + " bytes";
-    if (!has(args, key)) throw BadArgument(key, expected);
-    const json& value = args[key];
+    if (!has(args, key)) return invalid(args, key, expected);
+    const json& value = args.values[key];
     if (value.is_string()) {
         const auto& encoded = value.get_ref<const std::string&>();
-        if (encoded.size() / 4 * 3 > max_bytes + 2) throw BadArgument(key, expected);
+        if (encoded.size() / 4 * 3 > max_bytes + 2) return invalid(args, key, expected);
         auto decoded = base64_decode(encoded);
-        if (!decoded || decoded->size() > max_bytes) throw BadArgument(key, expected);
+        if (!decoded || decoded->size() > max_bytes) return invalid(args, key, expected);
         return std::move(*decoded);
     }
-    if (!value.is_array() || value.size() > max_bytes) throw BadArgument(key, expected);
+    if (!value.is_array() || value.size() > max_bytes) return invalid(args, key, expected);
     std::vector<std::uint8_t> result;
     result.reserve(value.size());
     for (const json& item : value) {
-        if (!item.is_number_integer() && !item.is_number_unsigned()) throw BadArgument(key, expected);
+        if (!item.is_number_integer() && !item.is_number_unsigned()) return invalid(args, key, expected);
         const auto byte = item.get<std::int64_t>();
-        if (byte < 0 || byte > 255) throw BadArgument(key, expected);
+        if (byte < 0 || byte > 255) return invalid(args, key, expected);
         result.push_back(static_cast<std::uint8_t>(byte));
     }
     return result;

@@ -16,7 +16,7 @@
 
 #include "bridge_scripts.hpp"
 #include "glib/gobject_ptr.hpp"
-#include "window/gtk_shell.hpp"
+#include "window/window_table.hpp"
 #include "ixel/access.hpp"
 #include "ixel/builtin_operations.hpp"
 
@@ -129,7 +129,7 @@ struct Harness {
     GObjectPtr<WebKitWebContext> context;
     AccessTable access = test_access_table();
     std::unique_ptr<Bridge> bridge;
-    std::unique_ptr<GtkShell> shell;
+    std::unique_ptr<WindowTable> shell;
 
     struct Call {
         std::string name;
@@ -145,7 +145,7 @@ struct Harness {
     Harness() {
         context = adopt(webkit_web_context_new_ephemeral());
         bridge = std::make_unique<Bridge>(access);
-        shell = std::make_unique<GtkShell>(test_settings(), *bridge);
+        shell = std::make_unique<WindowTable>(test_settings(), *bridge);
         shell->use_web_context(context.get());
         bridge->set_handlers(BridgeHandlers{
             [this](std::string_view name, const json& args) -> CallReply {

@@ -68,6 +68,10 @@ TEST(ProgramAccessTable, GrantsExactlyTheGrantedOperationsWithFourGrantsEach) {
             EXPECT_EQ(grant.windows, (std::vector<std::string>{"panel", "bubble", "hud"}));
         }
     }
+    // The grants' windows are the windows the settings record describes.
+    std::set<std::string_view> described;
+    for (const WindowSettings& window : app_settings().windows) described.insert(window.label);
+    EXPECT_EQ(described, (std::set<std::string_view>(kProgramWindows.begin(), kProgramWindows.end())));
 }
 
 TEST(ProgramAccessTable, KeepsTheIdentifiersThatPagesUse) {

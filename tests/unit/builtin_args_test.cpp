@@ -11,22 +11,40 @@
 namespace ixel::args {
 namespace {
 
-// Runs a reader and gives back the key of the argument it refused ("" when
-// it accepted).
-std::string refused_key(const std::function<void()>& read) {
-    try {
-        read();
-    } catch (const BadArgument& bad) {
-        return bad.key.empty() ? "?" : bad.key;
+// The operation the failure texts name.
+constexpr std::string_view kOperation = "test.read";
+
+// The arguments `values` as one call gives them.
+Arguments of(const json& values) { return Arguments{values, kOperation}; }
+
+// The key of the argument a reader refused, read back from its failure
+// text ("" when it accepted).
+template <typename T>
+std::string refused_key(const Result<T>& read) {
+    if (read) return "";
+    const std::string& message = read.error().message;
+    const std::string_view opening = "invalid argument '";
+    const std::string closing = "' for " + std::string(kOperation) + ": ";
+    const auto end = message.find(closing);
+    if (!message.starts_with(opening) || end == std::string::npos) return "?";
+    return message.substr(opening.size(), end - opening.size());
+}
+
+// The value a reader accepted; a test failure when it refused.
+template <typename T>
+T accepted(Result<T> read) {
+    if (!read) {
+        ADD_FAILURE() << read.error().message;
+        return T{};
     }
-    return "";
+    return std::move(read).value();
 }
 
 TEST(BuiltinArgs, LabelDefaultsToTheCallerAndRefusesNonStrings) {
-    EXPECT_EQ(label(json::object(), "bubble"), "bubble");
-    EXPECT_EQ(label({{"label", nullptr}}, "bubble"), "bubble");
-    EXPECT_EQ(label({{"label", "panel"}}, "bubble"), "panel");
-    EXPECT_EQ(refused_key([] { label({{"label", 3}}, "bubble"); }), "label");
+    EXPECT_EQ(accepted(label(of(json::object()), "bubble")), "bubble");
+    EXPECT_EQ(accepted(label(of({{"label", nullptr}}), "bubble")), "bubble");
+    EXPECT_EQ(accepted(label(of({{"label", "panel"}}), "bubble")), "panel");
+    EXPECT_EQ(refused_key(label(of({{"label", 3}}), "bubble")), "label");
 }
 
 struct IntegerCase {
@@ -56,62 +74,62 @@ TEST(BuiltinArgs, IntegerAcceptsIntegralNumbersInRangeOnly) {
     for (const auto& c : cases) {
         const json arguments{{"x", c.value}};
         if (c.accepted) {
-            EXPECT_EQ(integer(arguments, "x", -5, 100), c.expected) << c.value;
+            EXPECT_EQ(accepted(integer(of(arguments), "x", -5, 100)), c.expected) << c.value;
         } else {
-            EXPECT_EQ(refused_key([&] { integer(arguments, "x", -5, 100); }), "x") << c.value;
+            EXPECT_EQ(refused_key(integer(of(arguments), "x", -5, 100)), "x") << c.value;
         }
     }
-    EXPECT_EQ(refused_key([] { integer(json::object(), "x", 0, 1); }), "x");
-    EXPECT_EQ(optional_integer(json::object(), "x", 0, 1), std::nullopt);
-    EXPECT_EQ(optional_integer({{"x", nullptr}}, "x", 0, 1), std::nullopt);
+    EXPECT_EQ(refused_key(integer(of(json::object()), "x", 0, 1)), "x");
+    EXPECT_EQ(accepted(optional_integer(of(json::object()), "x", 0, 1)), std::nullopt);
+    EXPECT_EQ(accepted(optional_integer(of({{"x", nullptr}}), "x", 0, 1)), std::nullopt);
 }
 
 TEST(BuiltinArgs, RoundedRoundsFiniteNumbersAndChecksTheRange) {
-    EXPECT_EQ(rounded({{"w", 71.6}}, "w", 1, 16384), 72);
-    EXPECT_EQ(rounded({{"w", 1}}, "w", 1, 16384), 1);
+    EXPECT_EQ(accepted(rounded(of({{"w", 71.6}}), "w", 1, 16384)), 72);
+    EXPECT_EQ(accepted(rounded(of({{"w", 1}}), "w", 1, 16384)), 1);
     for (const json& bad : {json(0.4), json(-3), json(16384.6), json("72"), json(nullptr),
                             json(std::numeric_limits<double>::infinity())}) {
-        EXPECT_EQ(refused_key([&] { rounded({{"w", bad}}, "w", 1, 16384); }), "w") << bad;
+        EXPECT_EQ(refused_key(rounded(of({{"w", bad}}), "w", 1, 16384)), "w") << bad;
     }
 }
 
 TEST(BuiltinArgs, IdsAreIntegersFromOneToTwoToThe53) {
-    EXPECT_EQ(id({{"h", 1}}, "h"), 1u);
-    EXPECT_EQ(id({{"h", 7.0}}, "h"), 7u);
-    EXPECT_EQ(id({{"h", kMaxId}}, "h"), kMaxId);
+    EXPECT_EQ(accepted(id(of({{"h", 1}}), "h")), 1u);
+    EXPECT_EQ(accepted(id(of({{"h", 7.0}}), "h")), 7u);
+    EXPECT_EQ(accepted(id(of({{"h", kMaxId}}), "h")), kMaxId);
     for (const json& bad : {json(0), json(-1), json(1.5), json(kMaxId + 1), json("1"), json(nullptr)}) {
-        EXPECT_EQ(refused_key([&] { id({{"h", bad}}, "h"); }), "h") << bad;
+        EXPECT_EQ(refused_key(id(of({{"h", bad}}), "h")), "h") << bad;
     }
-    EXPECT_EQ(id_or_null({{"h", nullptr}}, "h"), std::nullopt);
-    EXPECT_EQ(one_or_more_ids({{"items", 4}}, "items", 3), (std::vector<std::uint64_t>{4}));
-    EXPECT_EQ(one_or_more_ids({{"items", {1, 2, 3}}}, "items", 3), (std::vector<std::uint64_t>{1, 2, 3}));
-    EXPECT_EQ(refused_key([] { one_or_more_ids({{"items", {1, 2, 3, 4}}}, "items", 3); }), "items");
-    EXPECT_EQ(refused_key([] { one_or_more_ids({{"items", {1, "2"}}}, "items", 3); }), "items");
+    EXPECT_EQ(accepted(id_or_null(of({{"h", nullptr}}), "h")), std::nullopt);
+    EXPECT_EQ(accepted(one_or_more_ids(of({{"items", 4}}), "items", 3)), (std::vector<std::uint64_t>{4}));
+    EXPECT_EQ(accepted(one_or_more_ids(of({{"items", {1, 2, 3}}}), "items", 3)), (std::vector<std::uint64_t>{1, 2, 3}));
+    EXPECT_EQ(refused_key(one_or_more_ids(of({{"items", {1, 2, 3, 4}}}), "items", 3)), "items");
+    EXPECT_EQ(refused_key(one_or_more_ids(of({{"items", {1, "2"}}}), "items", 3)), "items");
 }
 
 TEST(BuiltinArgs, TextChecksTypeLengthAndNulBytes) {
     using namespace std::string_literals;
-    EXPECT_EQ(text({{"t", "abc"}}, "t"), "abc");
-    EXPECT_EQ(text({{"t", "a\0b"s}}, "t"), "a\0b"s);
-    EXPECT_EQ(refused_key([] { text({{"t", "a\0b"s}}, "t", false); }), "t");
-    EXPECT_EQ(refused_key([] { text({{"t", std::string(kMaxTextBytes + 1, 'x')}}, "t"); }), "t");
-    EXPECT_EQ(refused_key([] { text({{"t", 1}}, "t"); }), "t");
-    EXPECT_EQ(refused_key([] { text(json::object(), "t"); }), "t");
-    EXPECT_EQ(optional_text(json::object(), "t"), std::nullopt);
-    EXPECT_EQ(text_or_null({{"t", nullptr}}, "t"), std::nullopt);
-    EXPECT_EQ(refused_key([] { optional_text({{"t", nullptr}}, "t"); }), "t");
-    EXPECT_EQ(one_or_more_texts({{"s", "a"}}, "s", 2), (std::vector<std::string>{"a"}));
-    EXPECT_EQ(refused_key([] { texts({{"s", {"a", 1}}}, "s", 2); }), "s");
-    EXPECT_EQ(refused_key([] { texts({{"s", {"a", "b", "c"}}}, "s", 2); }), "s");
+    EXPECT_EQ(accepted(text(of({{"t", "abc"}}), "t")), "abc");
+    EXPECT_EQ(accepted(text(of({{"t", "a\0b"s}}), "t")), "a\0b"s);
+    EXPECT_EQ(refused_key(text(of({{"t", "a\0b"s}}), "t", false)), "t");
+    EXPECT_EQ(refused_key(text(of({{"t", std::string(kMaxTextBytes + 1, 'x')}}), "t")), "t");
+    EXPECT_EQ(refused_key(text(of({{"t", 1}}), "t")), "t");
+    EXPECT_EQ(refused_key(text(of(json::object()), "t")), "t");
+    EXPECT_EQ(accepted(optional_text(of(json::object()), "t")), std::nullopt);
+    EXPECT_EQ(accepted(text_or_null(of({{"t", nullptr}}), "t")), std::nullopt);
+    EXPECT_EQ(refused_key(optional_text(of({{"t", nullptr}}), "t")), "t");
+    EXPECT_EQ(accepted(one_or_more_texts(of({{"s", "a"}}), "s", 2)), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(refused_key(texts(of({{"s", {"a", 1}}}), "s", 2)), "s");
+    EXPECT_EQ(refused_key(texts(of({{"s", {"a", "b", "c"}}}), "s", 2)), "s");
 }
 
 TEST(BuiltinArgs, BytesComeAsByteArraysOrBase64WithinTheLimit) {
-    EXPECT_EQ(bytes({{"b", {0, 127, 255}}}, "b", 3), (std::vector<std::uint8_t>{0, 127, 255}));
-    EXPECT_EQ(bytes({{"b", "AH//"}}, "b", 3), (std::vector<std::uint8_t>{0, 127, 255}));
-    EXPECT_EQ(bytes({{"b", ""}}, "b", 3), std::vector<std::uint8_t>{});
+    EXPECT_EQ(accepted(bytes(of({{"b", {0, 127, 255}}}), "b", 3)), (std::vector<std::uint8_t>{0, 127, 255}));
+    EXPECT_EQ(accepted(bytes(of({{"b", "AH//"}}), "b", 3)), (std::vector<std::uint8_t>{0, 127, 255}));
+    EXPECT_EQ(accepted(bytes(of({{"b", ""}}), "b", 3)), std::vector<std::uint8_t>{});
     for (const json& bad : {json({0, 256}), json({-1}), json({1.5}), json({"1"}), json({1, 2, 3, 4}), json("AH//AA=="),
                             json("AH/"), json("A!//"), json(5)}) {
-        EXPECT_EQ(refused_key([&] { bytes({{"b", bad}}, "b", 3); }), "b") << bad;
+        EXPECT_EQ(refused_key(bytes(of({{"b", bad}}), "b", 3)), "b") << bad;
     }
 }
 

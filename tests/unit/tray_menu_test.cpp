@@ -25,7 +25,6 @@ TEST(TrayMenu, FourItemsInOrder) {
     EXPECT_EQ(rows, (std::vector<std::string>{"show|Show / hide Ixel|Ctrl+Shift+J",
                                               "toggle-listen|Pause / resume listening|",
                                               "preview|Preview Ixel states|", "quit|Quit|"}));
-    EXPECT_EQ(kTrayTooltip, "Ixel");
 }
 
 TEST(TrayMenu, NoTrayNoticeNamesTheOtherWaysIn) {

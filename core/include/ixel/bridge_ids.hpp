@@ -12,5 +12,7 @@ using ListenerId = std::uint64_t;
 // Chosen by the shell for each loaded page (a document in a window's top
 // frame); a reload or navigation makes a new page.
 using PageId = std::uint64_t;
+// The view that shows a page, as the desktop knows it; opaque to the core.
+using ViewRef = const void*;
 
 }  // namespace ixel

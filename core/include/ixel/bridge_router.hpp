@@ -30,6 +30,22 @@ using CommandRunner = std::function<CallReply(std::string_view command, const nl
 using OperationRunner =
     std::function<std::optional<CallReply>(std::string_view operation, const nlohmann::json& args)>;
 
+// The page that calls a built-in operation. The bridge owns pages' identity:
+// a page is one document in a view's top frame, and its id is never reused
+// in a run.
+struct PageCaller {
+    std::string_view window_label;
+    PageId page = 0;
+    ViewRef view = nullptr;  // the view that shows the page
+};
+// Runs a granted built-in operation (access already decided) for the page
+// that called it; nullopt when none answers the identifier.
+using PageOperationRunner = std::function<std::optional<CallReply>(
+    std::string_view operation, const nlohmann::json& args, const PageCaller& caller)>;
+// Told once when a page ends: a new document replaced it, its web process
+// ended, or its view went away. Anything kept for the page goes with it.
+using PageEndedHandler = std::function<void(PageId page)>;
+
 struct BridgeCaller {
     PageId page;
     std::string_view window_label;

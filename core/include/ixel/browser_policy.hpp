@@ -4,12 +4,10 @@
 // (the origin test that grants the dashboard its access rules), in the
 // panel's top frame, get what a browser gives an installed web app; every
 // other page (a page the panel navigated to, a pop-up, the program's own
-// pages) gets a prompt refusal. Nothing is ever left unanswered.
-//
-// The rule also fixes when a failed load is tried again, which keys act as
-// browser keys and how the zoom steps.
+// pages) gets a prompt refusal. Nothing is ever left unanswered. When a
+// failed load is tried again is ixel/load_retry.hpp; the browser keys and
+// the zoom are ixel/browser_keys.hpp.
 #include <array>
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -154,66 +152,5 @@ std::string window_title(std::string_view title, std::string_view host);
 // The origins given notification permission before any page runs, so that
 // Notification.permission reads as a request would be answered.
 std::vector<std::string> notification_origins(const BrowserPolicy& policy);
-
-// --- recovery ------------------------------------------------------------
-
-// Why a top-frame load failed.
-enum class LoadFailure {
-    connection_refused,
-    unreachable,
-    name_not_resolved,
-    timed_out,
-    certificate,
-    http_status,
-    cancelled,
-    other,
-};
-
-struct LoadFailureRule {
-    LoadFailure failure;
-    bool retried;
-};
-
-// Failures that a server coming up, or the network coming back, can mend are
-// tried again; a certificate error or an error status is the server's answer.
-inline constexpr std::array kLoadFailureRules{
-    LoadFailureRule{LoadFailure::connection_refused, true}, LoadFailureRule{LoadFailure::unreachable, true},
-    LoadFailureRule{LoadFailure::name_not_resolved, true},  LoadFailureRule{LoadFailure::timed_out, true},
-    LoadFailureRule{LoadFailure::certificate, false},       LoadFailureRule{LoadFailure::http_status, false},
-    LoadFailureRule{LoadFailure::cancelled, false},         LoadFailureRule{LoadFailure::other, false},
-};
-
-bool is_retried(LoadFailure failure);
-
-inline constexpr std::chrono::milliseconds kFirstRetryDelay{500};
-inline constexpr std::chrono::milliseconds kLongestRetryDelay{10'000};
-
-// The wait before retry number `attempt` (0 for the first): doubling from
-// kFirstRetryDelay, never over kLongestRetryDelay. A network monitor that
-// reports the network back cuts the wait short.
-std::chrono::milliseconds retry_delay(unsigned attempt);
-
-// --- browser keys ----------------------------------------------------------
-
-enum class BrowserKeyAction { reload, reload_bypassing_cache, zoom_in, zoom_out, zoom_reset };
-
-// A key press: the key's name as the toolkit names it, in lower case
-// ("f5", "r", "plus", "kp_add"), and the modifiers held.
-struct KeyChord {
-    std::string_view key;
-    bool ctrl = false;
-    bool shift = false;
-    bool alt = false;
-};
-
-// The browser action of a key the page left unhandled; nullopt for others.
-std::optional<BrowserKeyAction> browser_key_action(const KeyChord& press);
-
-// The zoom levels the keys step through, as browsers offer them.
-inline constexpr std::array kZoomLevels{0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
-                                        1.25, 1.5,  1.75, 2.0, 2.5,  3.0, 4.0, 5.0};
-
-// The zoom after a zoom action from `current` (reload actions leave it).
-double zoom_after(BrowserKeyAction action, double current);
 
 }  // namespace ixel

@@ -2,80 +2,81 @@
 // Reading and checking the JSON arguments of built-in operations, and the
 // small pure conversions the operations share (theme names, Base64).
 //
-// The readers throw BadArgument / CallFailed; the dispatcher turns them into
-// an error reply, so an operation either runs with checked values or changes
-// nothing.
+// The readers return a Result whose failure is the call's reply as it
+// stands, "invalid argument '<key>' for <operation>: <expected>", so an
+// operation passes it up (IXEL_TRY_ASSIGN) and either runs with checked
+// values or changes nothing.
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ixel/bridge_protocol.hpp"
+#include "ixel/result.hpp"
 #include "nlohmann/json.hpp"
 
 namespace ixel::args {
 
 using nlohmann::json;
 
-// An argument is missing or has the wrong type or range. The reply reads
-// "invalid argument '<key>' for <operation>: <expected>".
-struct BadArgument : std::exception {
-    BadArgument(std::string key_, std::string expected_) : key(std::move(key_)), expected(std::move(expected_)) {}
-    const char* what() const noexcept override { return expected.c_str(); }
-    std::string key;
-    std::string expected;
+// The arguments of one call (a JSON object, or anything for none) and the
+// operation they were given to, which the failure texts name.
+struct Arguments {
+    const json& values;
+    std::string_view operation;
 };
 
+// An argument is missing or has the wrong type or range:
+// "invalid argument '<key>' for <operation>: <expected>".
+Error invalid(const Arguments& args, std::string_view key, std::string_view expected);
 // The arguments are well formed but the call cannot run (unknown window,
-// foreign handle ...); the reply is the message as it is.
-struct CallFailed : std::exception {
-    explicit CallFailed(std::string message_) : message(std::move(message_)) {}
-    const char* what() const noexcept override { return message.c_str(); }
-    std::string message;
-};
+// foreign handle ...): "<operation>: <message>".
+Error failed(const Arguments& args, std::string_view message);
 
 // Handles and listener ids are integers that JavaScript numbers hold exactly.
 inline constexpr std::uint64_t kMaxId = kMaxSafeInteger;
 // Longest text argument (titles, item texts, tooltips, paths).
 inline constexpr std::size_t kMaxTextBytes = 64 * 1024;
 
-bool has(const json& args, const char* key);
+bool has(const Arguments& args, const char* key);
+// Whether `key` is given and not null.
+bool given(const Arguments& args, const char* key);
 
 // The window an operation acts on: the `label` argument, or the caller's own.
-std::string label(const json& args, std::string_view caller);
+Result<std::string> label(const Arguments& args, std::string_view caller);
 
 // An integral number (1.0 counts, 1.5 does not) from `min` to `max`.
-std::int64_t integer(const json& args, const char* key, std::int64_t min, std::int64_t max);
-std::optional<std::int64_t> optional_integer(const json& args, const char* key, std::int64_t min, std::int64_t max);
+Result<std::int64_t> integer(const Arguments& args, const char* key, std::int64_t min, std::int64_t max);
+Result<std::optional<std::int64_t>> optional_integer(const Arguments& args, const char* key, std::int64_t min,
+                                                     std::int64_t max);
 
 // Any finite number, rounded to the nearest integer, from `min` to `max`.
-std::int64_t rounded(const json& args, const char* key, std::int64_t min, std::int64_t max);
+Result<std::int64_t> rounded(const Arguments& args, const char* key, std::int64_t min, std::int64_t max);
 
-bool boolean(const json& args, const char* key);
-std::optional<bool> optional_boolean(const json& args, const char* key);
+Result<bool> boolean(const Arguments& args, const char* key);
+Result<std::optional<bool>> optional_boolean(const Arguments& args, const char* key);
 
 // A string of at most kMaxTextBytes; NUL bytes are refused when `allow_nul`
 // is false.
-std::string text(const json& args, const char* key, bool allow_nul = true);
-std::optional<std::string> optional_text(const json& args, const char* key, bool allow_nul = true);
+Result<std::string> text(const Arguments& args, const char* key, bool allow_nul = true);
+Result<std::optional<std::string>> optional_text(const Arguments& args, const char* key, bool allow_nul = true);
 // A string, or null / absent for none.
-std::optional<std::string> text_or_null(const json& args, const char* key, bool allow_nul = true);
+Result<std::optional<std::string>> text_or_null(const Arguments& args, const char* key, bool allow_nul = true);
 // An array of strings (at most `max_count`).
-std::vector<std::string> texts(const json& args, const char* key, std::size_t max_count);
+Result<std::vector<std::string>> texts(const Arguments& args, const char* key, std::size_t max_count);
 // A single string or an array of strings under `key`.
-std::vector<std::string> one_or_more_texts(const json& args, const char* key, std::size_t max_count);
+Result<std::vector<std::string>> one_or_more_texts(const Arguments& args, const char* key, std::size_t max_count);
 
 // A handle or listener id: an integer from 1 to kMaxId.
-std::uint64_t id(const json& args, const char* key);
-std::optional<std::uint64_t> id_or_null(const json& args, const char* key);
+Result<std::uint64_t> id(const Arguments& args, const char* key);
+Result<std::optional<std::uint64_t>> id_or_null(const Arguments& args, const char* key);
 // One id or an array of ids under `key`.
-std::vector<std::uint64_t> one_or_more_ids(const json& args, const char* key, std::size_t max_count);
+Result<std::vector<std::uint64_t>> one_or_more_ids(const Arguments& args, const char* key, std::size_t max_count);
 
 // Bytes given as an array of integers 0..255 or as a Base64 string; at most
 // `max_bytes`.
-std::vector<std::uint8_t> bytes(const json& args, const char* key, std::size_t max_bytes);
+Result<std::vector<std::uint8_t>> bytes(const Arguments& args, const char* key, std::size_t max_bytes);
 
 // Strict Base64 (standard alphabet, '=' padding required): std::nullopt on
 // anything else.

@@ -3,8 +3,8 @@
 // dotted identifiers ("window.start_dragging"). The one table of them lives
 // in core/src/builtin_operations.cpp: which exist, which group each belongs
 // to, which are granted to pages, and what each does. The access table is
-// built from it. The shell answers the granted ones from its own tables of
-// handlers, one per group file (shell/gtk/builtins/<group>.cpp), and a test checks
+// built from it. The built-ins answer the granted ones from their tables of
+// handlers, one per group file (core/src/builtins/<group>.cpp), and a test checks
 // that those handle exactly the granted identifiers.
 #include <span>
 #include <string_view>

@@ -27,4 +27,19 @@ struct Monitor {
     friend bool operator==(const Monitor&, const Monitor&) = default;
 };
 
+// A monitor as the pages see it, physical pixels: its bounds and scale
+// factor, its maker and its work area.
+struct MonitorDetails {
+    Monitor monitor;
+    std::string manufacturer;
+    Position work_position;
+    Size work_size;
+};
+
+// A rectangle inside a window, physical pixels.
+struct Bounds {
+    Position position;
+    Size size;
+};
+
 }  // namespace ixel

@@ -89,3 +89,15 @@ Error fail(Parts&&... parts) {
         if (auto ixel_try_outcome_ = (expr); !ixel_try_outcome_)                \
             return ::ixel::Error{std::move(ixel_try_outcome_).error().message}; \
     } while (false)
+
+// Declares `declaration` with the value of `expr` (any Result), or ends the
+// calling function with its failure as IXEL_TRY does:
+//   IXEL_TRY_ASSIGN(const std::string name, read_name(args));
+#define IXEL_TRY_ASSIGN(declaration, expr) \
+    IXEL_TRY_ASSIGN_AT_(IXEL_TRY_JOIN_(ixel_try_assigned_, __LINE__), declaration, expr)
+#define IXEL_TRY_JOIN_(a, b) IXEL_TRY_JOIN2_(a, b)
+#define IXEL_TRY_JOIN2_(a, b) a##b
+#define IXEL_TRY_ASSIGN_AT_(outcome, declaration, expr)                     \
+    auto outcome = (expr);                                                 \
+    if (!outcome) return ::ixel::Error{std::move(outcome).error().message}; \
+    declaration = std::move(outcome).value()

@@ -13,6 +13,9 @@ namespace ixel {
 inline constexpr std::string_view kBubble = "bubble";
 inline constexpr std::string_view kPanel = "panel";
 inline constexpr std::string_view kHud = "hud";
+// The program's own windows, each with a settings record: those its pages
+// are granted the built-in operations in.
+inline constexpr std::array kProgramWindows{kPanel, kBubble, kHud};
 // The windows the dashboard opens with window.open: no settings record of
 // their own and no rights over the host, whatever they load.
 inline constexpr std::string_view kPopup = "popup";

@@ -14,8 +14,6 @@
 
 namespace ixel {
 
-inline constexpr std::string_view kTrayTooltip = "Ixel";
-
 inline constexpr std::string_view kMenuShow = "show";
 inline constexpr std::string_view kMenuToggleListen = "toggle-listen";
 inline constexpr std::string_view kMenuPreview = "preview";

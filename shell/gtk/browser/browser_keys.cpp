@@ -3,7 +3,7 @@
 #include <array>
 
 #include "glib/gobject_ptr.hpp"
-#include "ixel/browser_policy.hpp"
+#include "ixel/browser_keys.hpp"
 
 namespace ixel::gtk {
 namespace {

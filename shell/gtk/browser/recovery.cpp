@@ -8,7 +8,7 @@
 
 #include "browser/navigation_facts.hpp"
 #include "glib/gobject_ptr.hpp"
-#include "ixel/browser_policy.hpp"
+#include "ixel/load_retry.hpp"
 #include "ixel/warning.hpp"
 
 namespace ixel::gtk {

@@ -1,12 +1,11 @@
 // Menus on screen: GTK menus drawn from the pages' menu nodes (for pop-ups,
-// tray icons and window menu bars), the pop-up itself, and the redraw after
-// a change. A click on a drawn item reaches the owning page as an
-// "ixel-menu" event; the entries of the default menu run editing commands.
+// tray icons and window menu bars) and the pop-up itself. A click on a drawn
+// item goes to the built-ins' click handler, which decides what it does.
 #include <gdk/gdkx.h>
 
-#include "builtins/shared.hpp"
+#include "builtins/builtin_platform.hpp"
 #include "shortcut/gtk_keys.hpp"
-#include "window/gtk_shell.hpp"
+#include "window/window_table.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -17,34 +16,25 @@ using NodePtr = std::shared_ptr<MenuNode>;
 // Entries one drawing may create: shared submenus could otherwise multiply.
 constexpr int kMaxDrawnEntries = 5000;
 constexpr int kIconSize = 16;
-constexpr std::string_view kMenuEvent = "ixel-menu";
+using ClickPtr = std::shared_ptr<MenuClick>;
 
 struct ItemLink {
-    std::weak_ptr<BuiltinState> state;
+    std::weak_ptr<MenuClick> click;
     std::weak_ptr<MenuNode> node;
 };
 
 void on_item_activate(GtkMenuItem* widget, gpointer data) {
     auto* link = static_cast<ItemLink*>(data);
-    auto state = link->state.lock();
+    auto click = link->click.lock();
     auto node = link->node.lock();
-    if (!state || !node) return;
-    if (node->kind == Kind::check) {
-        // GTK has toggled the drawn item already; the node follows it and
-        // every other drawing of it is redrawn.
-        node->checked = gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(widget)) != FALSE;
-        queue_menus_redraw(*state);
-    }
-    if (!node->editing_command.empty()) {
-        if (PageState* owner = live_page(*state, node->owner)) {
-            webkit_web_view_execute_editing_command(owner->view, node->editing_command.c_str());
-        }
-        return;
-    }
-    send_to_page(*state, node->owner, kMenuEvent, menu_activation(*node));
+    if (!click || !*click || !node) return;
+    // GTK has toggled a drawn check item already.
+    const bool checked = GTK_IS_CHECK_MENU_ITEM(widget) &&
+                         gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(widget)) != FALSE;
+    (*click)(node, checked);
 }
 
-GtkWidget* draw_menu(BuiltinState& state, const NodePtr& menu, int& budget);
+GtkWidget* draw_menu(const NodePtr& menu, const ClickPtr& click, int& budget);
 
 void draw_accelerator(GtkAccelLabel* label, const std::string& text) {
     if (text.empty()) return;
@@ -53,7 +43,7 @@ void draw_accelerator(GtkAccelLabel* label, const std::string& text) {
     if (const auto keys = gtk_keys(text)) gtk_accel_label_set_accel(label, keys->key, keys->modifiers);
 }
 
-GtkWidget* draw_item(BuiltinState& state, const NodePtr& node, int& budget) {
+GtkWidget* draw_item(const NodePtr& node, const ClickPtr& click, int& budget) {
     --budget;
     if (node->kind == Kind::separator) return gtk_separator_menu_item_new();
     GtkWidget* item = node->kind == Kind::check ? gtk_check_menu_item_new() : gtk_menu_item_new();
@@ -61,9 +51,11 @@ GtkWidget* draw_item(BuiltinState& state, const NodePtr& node, int& budget) {
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     if (node->icon) {
-        GdkPixbuf* source = node->icon->pixbuf.get();
+        auto source = pixbuf_of(*node->icon);
         const int scale = std::max(1, gtk_widget_get_scale_factor(item));
-        auto scaled = adopt(gdk_pixbuf_scale_simple(source, kIconSize * scale, kIconSize * scale, GDK_INTERP_BILINEAR));
+        auto scaled = source ? adopt(gdk_pixbuf_scale_simple(source.get(), kIconSize * scale, kIconSize * scale,
+                                                              GDK_INTERP_BILINEAR))
+                             : nullptr;
         if (scaled) {
             cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(scaled.get(), scale, nullptr);
             gtk_box_pack_start(GTK_BOX(box), gtk_image_new_from_surface(surface), FALSE, FALSE, 0);
@@ -80,60 +72,60 @@ GtkWidget* draw_item(BuiltinState& state, const NodePtr& node, int& budget) {
     gtk_widget_set_sensitive(item, node->enabled);
 
     if (node->kind == Kind::submenu) {
-        gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), draw_menu(state, node, budget));
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), draw_menu(node, click, budget));
     } else {
         g_signal_connect_data(
-            item, "activate", G_CALLBACK(on_item_activate), new ItemLink{state.self, node},
+            item, "activate", G_CALLBACK(on_item_activate), new ItemLink{click, node},
             [](gpointer data, GClosure*) { delete static_cast<ItemLink*>(data); }, GConnectFlags{});
     }
     gtk_widget_show_all(item);
     return item;
 }
 
-void draw_children(BuiltinState& state, GtkMenuShell* shell, const MenuNode& menu, int& budget) {
+void draw_children(GtkMenuShell* shell, const MenuNode& menu, const ClickPtr& click, int& budget) {
     for (const NodePtr& child : menu.children) {
         if (budget <= 0) return;
-        gtk_menu_shell_append(shell, draw_item(state, child, budget));
+        gtk_menu_shell_append(shell, draw_item(child, click, budget));
     }
 }
 
 // Draws a menu with at most `budget` entries, counting them off.
-GtkWidget* draw_menu(BuiltinState& state, const NodePtr& menu, int& budget) {
+GtkWidget* draw_menu(const NodePtr& menu, const ClickPtr& click, int& budget) {
     GtkWidget* widget = gtk_menu_new();
-    draw_children(state, GTK_MENU_SHELL(widget), *menu, budget);
+    draw_children(GTK_MENU_SHELL(widget), *menu, click, budget);
     return widget;
 }
 
 }  // namespace
 
-GtkWidget* build_gtk_menu(BuiltinState& state, const std::shared_ptr<MenuNode>& menu) {
+GtkWidget* draw_gtk_menu(const std::shared_ptr<MenuNode>& menu, const ClickPtr& click) {
     int budget = kMaxDrawnEntries;
-    return draw_menu(state, menu, budget);
+    return draw_menu(menu, click, budget);
 }
 
-GtkWidget* build_gtk_menu_bar(BuiltinState& state, const MenuNode& menu) {
+GtkWidget* draw_gtk_menu_bar(const MenuNode& menu, const ClickPtr& click) {
     GtkWidget* bar = gtk_menu_bar_new();
     int budget = kMaxDrawnEntries;
-    draw_children(state, GTK_MENU_SHELL(bar), menu, budget);
+    draw_children(GTK_MENU_SHELL(bar), menu, click, budget);
     return bar;
 }
 
-void popup_menu(BuiltinState& state, const std::shared_ptr<MenuNode>& menu, const std::string& label,
-                std::optional<std::pair<std::int64_t, std::int64_t>> at_point) {
-    GtkWindow* window = state.context.shell.window(label);
+Result<void> popup_gtk_menu(WindowTable& shell, std::string_view label, const std::shared_ptr<MenuNode>& menu,
+                            const ClickPtr& click, std::optional<Position> at_point) {
+    GtkWindow* window = shell.window(label);
     GdkWindow* gdk_window = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
     if (!gdk_window || !gtk_widget_get_mapped(GTK_WIDGET(window))) {
-        throw args::CallFailed("cannot show a menu on " + label + ": it is not shown");
+        return fail("cannot show a menu on ", label, ": it is not shown");
     }
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk_window));
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (!pointer) throw args::CallFailed("there is no pointer");
+    if (!pointer) return fail("there is no pointer");
     GdkRectangle at{0, 0, 1, 1};
     if (at_point) {
         // Physical pixels inside the window, as the page measures them.
-        const int scale = state.context.shell.scale_of(label);
-        at.x = static_cast<int>(at_point->first / scale);
-        at.y = static_cast<int>(at_point->second / scale);
+        const int scale = shell.scale_of(label);
+        at.x = at_point->x / scale;
+        at.y = at_point->y / scale;
     } else {
         gdk_window_get_device_position(gdk_window, pointer, &at.x, &at.y, nullptr);
     }
@@ -144,7 +136,7 @@ void popup_menu(BuiltinState& state, const std::shared_ptr<MenuNode>& menu, cons
     trigger->button.time = gdk_x11_get_server_time(gdk_window);
     trigger->button.button = 1;
     gdk_event_set_device(trigger, pointer);
-    GtkWidget* widget = build_gtk_menu(state, menu);
+    GtkWidget* widget = draw_gtk_menu(menu, click);
     g_object_ref_sink(widget);
     gtk_menu_attach_to_widget(GTK_MENU(widget), GTK_WIDGET(window), nullptr);
     // Items are activated after the menu deactivates: destroy it later.
@@ -165,25 +157,9 @@ void popup_menu(BuiltinState& state, const std::shared_ptr<MenuNode>& menu, cons
         g_signal_handler_disconnect(widget, on_deactivate);
         gtk_widget_destroy(widget);
         g_object_unref(widget);
-        throw args::CallFailed("the menu could not be shown (another application holds the pointer)");
+        return fail("the menu could not be shown (another application holds the pointer)");
     }
-}
-
-void queue_menus_redraw(BuiltinState& state) {
-    if (state.menus_redraw_queued) return;
-    state.menus_redraw_queued = true;
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT_IDLE,
-        [](gpointer data) -> gboolean {
-            auto state = static_cast<std::weak_ptr<BuiltinState>*>(data)->lock();
-            if (!state) return G_SOURCE_REMOVE;
-            state->menus_redraw_queued = false;
-            redraw_window_menus(*state);
-            redraw_tray_menus(*state);
-            return G_SOURCE_REMOVE;
-        },
-        new std::weak_ptr<BuiltinState>(state.self),
-        [](gpointer data) { delete static_cast<std::weak_ptr<BuiltinState>*>(data); });
+    return {};
 }
 
 }  // namespace ixel::gtk

@@ -6,20 +6,21 @@
 #include <optional>
 #include <string>
 
+#include "ixel/builtins/platform.hpp"
 #include "ixel/result.hpp"
 
 namespace ixel::gtk {
 
-class Autostart {
+class Autostart final : public StartAtLogin {
 public:
     // `name`: the entry's name (the product name); `executable`: absolute
     // path of the program, started with no arguments.
     Autostart(std::string name, std::string executable);
 
-    std::optional<bool> is_enabled() const;  // nullopt when it cannot be read
+    std::optional<bool> is_enabled() const override;  // nullopt when it cannot be read
     // Each failure says what could not be done and the system's reason.
-    Result<void> enable() const;
-    Result<void> disable() const;
+    Result<void> enable() const override;
+    Result<void> disable() const override;
     std::string entry_path() const;
 
 private:

@@ -1,34 +1,17 @@
 #include "desktop/tray.hpp"
 
-#include <glib/gstdio.h>
 #include <gtk/gtk.h>
-#include <libayatana-appindicator/app-indicator.h>
 #include <unistd.h>
 
 #include <vector>
 
-#include "shortcut/gtk_keys.hpp"
+#include "desktop/indicator.hpp"
+#include "desktop/tray_icon_file.hpp"
 #include "glib/gobject_ptr.hpp"
 #include "glib/guarded_call.hpp"
-#include "desktop/tray_icon_file.hpp"
+#include "shortcut/gtk_keys.hpp"
 
 namespace ixel::gtk {
-namespace {
-
-// Writes the icon as a PNG file named `name`.png into `dir`.
-Result<std::string> write_icon(const TrayIconImage& icon, const std::string& dir, const std::string& name) {
-    if (icon.width <= 0 || icon.height <= 0 ||
-        icon.rgba.size() != static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height) * 4) {
-        return fail("the icon image is not RGBA pixels of its size");
-    }
-    // The pixbuf only borrows the pixels for the encoding.
-    auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
-                                                 icon.width * 4, nullptr, nullptr));
-    if (!pixbuf) return fail("cannot read the icon image");
-    return write_icon_png(pixbuf.get(), dir, name);
-}
-
-}  // namespace
 
 struct Tray::Impl {
     struct Item {
@@ -46,18 +29,19 @@ struct Tray::Impl {
     GObjectPtr<GtkAccelGroup> accel_group;
     GObjectPtr<GtkMenu> menu;  // our reference, sunk
     GObjectPtr<GDBusConnection> session_bus;
-    GObjectPtr<AppIndicator> indicator;
-    std::string icon_file;
+    std::unique_ptr<Indicator> indicator;  // shows the menu once it exists
 
     ~Impl() {
         for (auto& item : items) {
             if (item->widget && item->handler) g_signal_handler_disconnect(item->widget, item->handler);
         }
-        if (indicator) app_indicator_set_status(indicator.get(), APP_INDICATOR_STATUS_PASSIVE);
-        indicator.reset();
-        if (menu) gtk_widget_destroy(GTK_WIDGET(menu.get()));
+        // The indicator destroys the menu it shows.
+        if (indicator) {
+            indicator.reset();
+        } else if (menu) {
+            gtk_widget_destroy(GTK_WIDGET(menu.get()));
+        }
         menu.reset();
-        if (!icon_file.empty()) g_unlink(icon_file.c_str());
     }
 
     static void activated(GtkMenuItem*, gpointer data) {
@@ -133,9 +117,6 @@ Result<std::unique_ptr<Tray>> Tray::create(std::string_view id, TrayIconImage ic
     if (!dir) return fail("cannot create the tray icon: ", dir.error().message);
     // One file per process, so two running copies never touch each other's.
     const std::string icon_name = file_safe(id) + "-tray-" + std::to_string(getpid());
-    Result<std::string> written = write_icon(icon, *dir, icon_name);
-    if (!written) return fail("cannot create the tray icon: ", written.error().message);
-    impl.icon_file = std::move(*written);
 
     // The indicator connects to the session bus asynchronously and can miss a
     // watcher that answers before that connection is made; connecting first
@@ -150,17 +131,18 @@ Result<std::unique_ptr<Tray>> Tray::create(std::string_view id, TrayIconImage ic
     // With the folder on the list the loop stops there.
     gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), dir->c_str());
 
-    const std::string id_text(id);
-    const std::string tooltip_text(tooltip);
-    impl.indicator = adopt(app_indicator_new_with_path(id_text.c_str(), icon_name.c_str(),
-                                                       APP_INDICATOR_CATEGORY_APPLICATION_STATUS, dir->c_str()));
+    impl.indicator = Indicator::create(std::string(id), icon_name, *dir);
     if (!impl.indicator) return fail("cannot create the tray icon");
+    if (auto shown = impl.indicator->show_pixels(IconPixels{icon.rgba, icon.width, icon.height}, *dir, icon_name);
+        !shown) {
+        return fail("cannot create the tray icon: ", shown.error().message);
+    }
     // The item format of this library version has no tooltip of its own: the
     // title and the icon's description carry the text.
-    app_indicator_set_icon_full(impl.indicator.get(), icon_name.c_str(), tooltip_text.c_str());
-    app_indicator_set_title(impl.indicator.get(), tooltip_text.c_str());
-    app_indicator_set_menu(impl.indicator.get(), impl.menu.get());
-    app_indicator_set_status(impl.indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
+    impl.indicator->set_description(std::string(tooltip));
+    impl.indicator->set_title(std::string(tooltip), false);
+    impl.indicator->set_menu(GTK_WIDGET(impl.menu.get()));
+    impl.indicator->set_visible(true);
     return tray;
 }
 

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "browser/browser.hpp"
-#include "builtins/registry.hpp"
+#include "builtins/builtin_platform.hpp"
 #include "ixel/browser_policy.hpp"
+#include "ixel/builtins/builtins.hpp"
 #include "ixel/warning.hpp"
 #include "desktop/application.hpp"
 #include "desktop/autostart.hpp"
@@ -22,7 +23,7 @@
 #include "desktop/tray_host.hpp"
 #include "desktop/unseen_watch.hpp"
 #include "glib/gobject_ptr.hpp"
-#include "shortcut/accelerator.hpp"
+#include "ixel/accelerator.hpp"
 #include "shortcut/desktop_session.hpp"
 #include "shortcut/global_shortcut.hpp"
 #include "shortcut/portal_shortcut.hpp"
@@ -30,7 +31,7 @@
 #include "web/asset_scheme.hpp"
 #include "web/bridge.hpp"
 #include "web/web_context.hpp"
-#include "window/gtk_shell.hpp"
+#include "window/window_table.hpp"
 #include "window/page_visibility.hpp"
 
 namespace ixel::gtk {
@@ -43,9 +44,10 @@ struct GtkHost::Parts {
     GObjectPtr<WebKitWebContext> web_context;
     std::unique_ptr<Bridge> bridge;
     std::unique_ptr<Browser> browser;
-    std::unique_ptr<GtkShell> shell;
+    std::unique_ptr<WindowTable> shell;
     std::unique_ptr<GlobalShortcuts> shortcuts;
     std::optional<Autostart> autostart;
+    std::unique_ptr<GtkBuiltinPlatform> builtin_platform;
     std::unique_ptr<Builtins> builtins;
     std::unique_ptr<Tray> tray;
     std::unique_ptr<PortalShortcut> portal_shortcut;
@@ -129,8 +131,8 @@ Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
         warn(application.error().message);
     }
     p.bridge = std::make_unique<Bridge>(inputs.access);
-    p.shell = std::make_unique<GtkShell>(settings, *p.bridge);
-    GtkShell& shell = *p.shell;
+    p.shell = std::make_unique<WindowTable>(settings, *p.bridge);
+    WindowTable& shell = *p.shell;
     // Starting the engine takes a tenth of a second and more (it loads the
     // GL libraries): the window manager maps the bubble meanwhile, and its
     // still is painted right after, before the views are made.
@@ -157,8 +159,9 @@ Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
     p.autostart.emplace(std::string(settings.product_name),
                         own_executable_path().value_or(std::string(settings.package_name)));
 
+    p.builtin_platform = std::make_unique<GtkBuiltinPlatform>(shell, *p.bridge, settings);
     p.builtins = std::make_unique<Builtins>(
-        make_builtins(BuiltinContext{shell, p.shortcuts.get(), &*p.autostart, settings, *p.bridge}));
+        make_builtins(BuiltinContext{shell, *p.builtin_platform, p.shortcuts.get(), &*p.autostart, settings}));
 
     // The application's handlers are looked up at each call: they are set
     // once the application exists, after this.
@@ -235,7 +238,7 @@ Result<void> GtkHost::bind_show_shortcut(const ShowShortcut& shortcut) {
 }
 
 void GtkHost::hide_page_while_unseen(std::string_view label) {
-    GtkShell& shell = *parts_->shell;
+    WindowTable& shell = *parts_->shell;
     const std::string window(label);
     auto centre = [&shell, window]() -> std::optional<Position> {
         const auto position = shell.outer_position(window);
@@ -284,7 +287,7 @@ int GtkHost::run(std::function<void()> once_running) {
         g_unix_signal_add(
             signal_number,
             [](gpointer data) -> gboolean {
-                static_cast<GtkShell*>(data)->request_exit(0);
+                static_cast<WindowTable*>(data)->request_exit(0);
                 return G_SOURCE_CONTINUE;
             },
             parts_->shell.get());

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "glib/guarded_call.hpp"
-#include "shortcut/accelerator.hpp"
+#include "ixel/accelerator.hpp"
 
 namespace ixel::gtk {
 namespace {

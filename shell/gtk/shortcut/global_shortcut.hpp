@@ -7,14 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "ixel/builtins/platform.hpp"
 #include "ixel/result.hpp"
 
 namespace ixel::gtk {
 
-enum class ShortcutState { pressed, released };
-using ShortcutHandler = std::function<void(std::string_view accelerator, ShortcutState state)>;
-
-class GlobalShortcuts {
+class GlobalShortcuts final : public ShortcutRegistry {
 public:
     GlobalShortcuts();  // empty: nothing registered
     ~GlobalShortcuts();
@@ -26,10 +24,10 @@ public:
 
     // Accelerators such as "Control+Shift+J" / "Ctrl+Shift+J". Fails when
     // the accelerator is invalid or another client holds the keys.
-    Result<void> register_shortcut(std::string_view accelerator, ShortcutHandler handler);
+    Result<void> register_shortcut(std::string_view accelerator, ShortcutHandler handler) override;
     // Fails when the accelerator is invalid or not registered.
-    Result<void> unregister_shortcut(std::string_view accelerator);
-    bool is_registered(std::string_view accelerator) const;
+    Result<void> unregister_shortcut(std::string_view accelerator) override;
+    bool is_registered(std::string_view accelerator) const override;
 
 private:
     struct Impl;

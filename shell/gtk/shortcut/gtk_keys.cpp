@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "shortcut/accelerator.hpp"
+#include "ixel/accelerator.hpp"
 
 namespace ixel::gtk {
 

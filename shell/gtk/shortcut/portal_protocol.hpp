@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "shortcut/accelerator.hpp"
+#include "ixel/accelerator.hpp"
 
 namespace ixel::gtk::portal {
 

@@ -52,9 +52,9 @@ int screen_scale() {
 
 }  // namespace
 
-int GtkShell::Window::scale() const { return positive_scale(gtk_widget_get_scale_factor(GTK_WIDGET(window))); }
+int WindowTable::Window::scale() const { return positive_scale(gtk_widget_get_scale_factor(GTK_WIDGET(window))); }
 
-std::optional<GdkRectangle> GtkShell::Window::frame() const {
+std::optional<GdkRectangle> WindowTable::Window::frame() const {
     GdkWindow* gdk = gdk_window();
     if (!gdk) return std::nullopt;
     GdkRectangle rect{};
@@ -62,13 +62,13 @@ std::optional<GdkRectangle> GtkShell::Window::frame() const {
     return rect;
 }
 
-void GtkShell::Window::settle_pending_move() {
+void WindowTable::Window::settle_pending_move() {
     if (!pending_move) return;
     const auto outer = frame();
     if (outer && scaled(outer->x, outer->y, scale()) == *pending_move) pending_move.reset();
 }
 
-std::optional<Position> GtkShell::outer_position(std::string_view label) {
+std::optional<Position> WindowTable::outer_position(std::string_view label) {
     return with_window(label, [](Window& w) -> std::optional<Position> {
         if (w.pending_move) return w.pending_move;
         const auto outer = w.frame();
@@ -77,7 +77,7 @@ std::optional<Position> GtkShell::outer_position(std::string_view label) {
     });
 }
 
-std::optional<Size> GtkShell::outer_size(std::string_view label) {
+std::optional<Size> WindowTable::outer_size(std::string_view label) {
     return with_window(label, [](Window& w) -> std::optional<Size> {
         const auto outer = w.frame();
         if (!outer || outer->width < 0 || outer->height < 0) return std::nullopt;
@@ -85,15 +85,15 @@ std::optional<Size> GtkShell::outer_size(std::string_view label) {
     });
 }
 
-std::optional<double> GtkShell::scale_factor(std::string_view label) {
+std::optional<double> WindowTable::scale_factor(std::string_view label) {
     return with_window(label, [](Window& w) -> std::optional<double> { return static_cast<double>(w.scale()); });
 }
 
-int GtkShell::scale_of(std::string_view label) const {
+int WindowTable::scale_of(std::string_view label) const {
     return with_window(label, [](Window& w) -> std::optional<int> { return w.scale(); }).value_or(1);
 }
 
-std::optional<Position> GtkShell::inner_position(std::string_view label) const {
+std::optional<Position> WindowTable::inner_position(std::string_view label) const {
     return with_window(label, [](Window& w) -> std::optional<Position> {
         GdkWindow* gdk = w.gdk_window();
         if (!gdk) return std::nullopt;
@@ -104,7 +104,7 @@ std::optional<Position> GtkShell::inner_position(std::string_view label) const {
     });
 }
 
-std::optional<Size> GtkShell::inner_size(std::string_view label) const {
+std::optional<Size> WindowTable::inner_size(std::string_view label) const {
     return with_window(label, [](Window& w) -> std::optional<Size> {
         int width = 0;
         int height = 0;
@@ -119,7 +119,7 @@ std::optional<Size> GtkShell::inner_size(std::string_view label) const {
     });
 }
 
-std::optional<Bounds> GtkShell::view_bounds(std::string_view label) const {
+std::optional<Bounds> WindowTable::view_bounds(std::string_view label) const {
     return with_window(label, [](Window& w) -> std::optional<Bounds> {
         if (!w.view) return std::nullopt;  // a window shown early, before its view
         GtkAllocation allocation{};
@@ -129,7 +129,7 @@ std::optional<Bounds> GtkShell::view_bounds(std::string_view label) const {
     });
 }
 
-std::optional<std::optional<MonitorDetails>> GtkShell::monitor_details(std::string_view label) const {
+std::optional<std::optional<MonitorDetails>> WindowTable::monitor_details(std::string_view label) const {
     return with_window(label, [](Window& w) -> std::optional<std::optional<MonitorDetails>> {
         GdkWindow* gdk = w.gdk_window();
         if (!gdk) return std::nullopt;
@@ -139,14 +139,14 @@ std::optional<std::optional<MonitorDetails>> GtkShell::monitor_details(std::stri
     });
 }
 
-MonitorLookup GtkShell::current_monitor(std::string_view label) {
+MonitorLookup WindowTable::current_monitor(std::string_view label) {
     const auto found = monitor_details(label);
     if (!found) return std::nullopt;
     if (!*found) return std::optional<Monitor>{};
     return std::optional<Monitor>{(*found)->monitor};
 }
 
-std::optional<MonitorDetails> GtkShell::primary_monitor() const {
+std::optional<MonitorDetails> WindowTable::primary_monitor() const {
     return run_on_main([]() -> std::optional<MonitorDetails> {
         GdkMonitor* monitor = gdk_display_get_primary_monitor(display());
         if (!monitor && gdk_display_get_n_monitors(display()) > 0) monitor = gdk_display_get_monitor(display(), 0);
@@ -155,7 +155,7 @@ std::optional<MonitorDetails> GtkShell::primary_monitor() const {
     });
 }
 
-std::vector<MonitorDetails> GtkShell::monitors() const {
+std::vector<MonitorDetails> WindowTable::monitors() const {
     return run_on_main([] {
         std::vector<MonitorDetails> list;
         for (int i = 0; i < gdk_display_get_n_monitors(display()); ++i) {
@@ -165,7 +165,7 @@ std::vector<MonitorDetails> GtkShell::monitors() const {
     });
 }
 
-std::optional<MonitorDetails> GtkShell::monitor_at(Position point) const {
+std::optional<MonitorDetails> WindowTable::monitor_at(Position point) const {
     for (MonitorDetails& details : monitors()) {
         const Monitor& m = details.monitor;
         const std::int64_t left = m.position.x;
@@ -177,7 +177,7 @@ std::optional<MonitorDetails> GtkShell::monitor_at(Position point) const {
     return std::nullopt;
 }
 
-std::optional<Position> GtkShell::cursor_position() const {
+std::optional<Position> WindowTable::cursor_position() const {
     return run_on_main([]() -> std::optional<Position> {
         GdkSeat* seat = gdk_display_get_default_seat(display());
         GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;

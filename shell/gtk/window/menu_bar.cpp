@@ -1,7 +1,7 @@
 // Menu bars above a window's web view. A window holds its view directly
 // until it first gets a bar; then the view moves into a vertical box below
 // the bar, where it stays.
-#include "window/gtk_shell.hpp"
+#include "window/window_table.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -34,7 +34,7 @@ GtkBox* content_box(GtkWindow* window) {
 
 }  // namespace
 
-bool GtkShell::set_menu_bar(std::string_view label, GtkWidget* bar) {
+bool WindowTable::set_menu_bar(std::string_view label, GtkWidget* bar) {
     GtkWindow* shown = window(label);
     if (!shown) return false;
     GtkBox* box = bar ? content_box(shown) : existing_content_box(shown);

@@ -131,7 +131,7 @@ void pin_size(GtkWindow* window, int width, int height) {
 
 // The toplevel alone, realized, in the window table; holding its still
 // when it is to be seen.
-Result<GtkShell::Window*> GtkShell::open_window(const WindowSettings& settings) {
+Result<WindowTable::Window*> WindowTable::open_window(const WindowSettings& settings) {
     auto record = std::make_unique<Window>();
     Window& w = *record;
     w.shell = this;
@@ -151,7 +151,7 @@ Result<GtkShell::Window*> GtkShell::open_window(const WindowSettings& settings) 
     return &w;
 }
 
-void GtkShell::show_stills_early() {
+void WindowTable::show_stills_early() {
     for (const WindowSettings& settings : settings_.windows) {
         if (!settings.created_at_start || !settings.visible || !settings.transparent || !settings.first_frame) continue;
         // A window that cannot be opened now fails again, reported, in create_window.
@@ -159,7 +159,7 @@ void GtkShell::show_stills_early() {
     }
 }
 
-void GtkShell::paint_early_stills() {
+void WindowTable::paint_early_stills() {
     std::vector<GtkWidget*> early;
     for (const auto& [label, w] : windows_) {
         if (!w->view) early.push_back(GTK_WIDGET(w->window));
@@ -167,7 +167,7 @@ void GtkShell::paint_early_stills() {
     wait_until_stills_drawn(early, std::chrono::milliseconds(100));
 }
 
-Result<void> GtkShell::create_window(const WindowSettings& settings) {
+Result<void> WindowTable::create_window(const WindowSettings& settings) {
     Window* opened = find(settings.label);
     if (opened && opened->view) {
         return fail("a window labelled '", std::string(settings.label), "' already exists");
@@ -198,7 +198,7 @@ Result<void> GtkShell::create_window(const WindowSettings& settings) {
     return {};
 }
 
-WebKitWebView* GtkShell::related_view(const WindowSettings& settings) const {
+WebKitWebView* WindowTable::related_view(const WindowSettings& settings) const {
     if (settings.page.kind != PageSource::Kind::local) return nullptr;
     WebKitWebView* related = nullptr;
     for (const auto& [label, other] : windows_) {
@@ -207,7 +207,7 @@ WebKitWebView* GtkShell::related_view(const WindowSettings& settings) const {
     return related;
 }
 
-void GtkShell::Window::connect_window_signals() {
+void WindowTable::Window::connect_window_signals() {
     GtkWidget* widget = GTK_WIDGET(window);
     g_signal_connect(widget, "realize", G_CALLBACK(on_realize), this);
     g_signal_connect(widget, "configure-event", G_CALLBACK(on_configure), this);
@@ -216,19 +216,19 @@ void GtkShell::Window::connect_window_signals() {
     g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), this);
 }
 
-void GtkShell::Window::connect_view_signals() {
+void WindowTable::Window::connect_view_signals() {
     g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
 }
 
-void GtkShell::Window::on_realize(GtkWidget*, gpointer data) {
+void WindowTable::Window::on_realize(GtkWidget*, gpointer data) {
     auto* w = static_cast<Window*>(data);
     w->apply_wm_functions();
     apply_shadow_hint(w->gdk_window(), w->settings->shadow);
 }
 
-gboolean GtkShell::Window::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
+gboolean WindowTable::Window::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
     auto* w = static_cast<Window*>(data);
     w->settle_pending_move();
     if (event->width != w->last_width || event->height != w->last_height) {
@@ -240,7 +240,7 @@ gboolean GtkShell::Window::on_configure(GtkWidget*, GdkEventConfigure* event, gp
     return FALSE;
 }
 
-gboolean GtkShell::Window::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+gboolean WindowTable::Window::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
     auto* w = static_cast<Window*>(data);
     if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
         const bool iconified = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
@@ -254,17 +254,17 @@ gboolean GtkShell::Window::on_window_state(GtkWidget*, GdkEventWindowState* even
     return FALSE;
 }
 
-gboolean GtkShell::Window::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+gboolean WindowTable::Window::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* w = static_cast<Window*>(data);
     if (!w->shell->on_window_event_) return FALSE;
     return w->shell->on_window_event_(w->label, WindowEvent::close_requested);
 }
 
-void GtkShell::Window::on_destroy(GtkWidget* widget, gpointer data) {
+void WindowTable::Window::on_destroy(GtkWidget* widget, gpointer data) {
     static_cast<Window*>(data)->shell->forget(GTK_WINDOW(widget));
 }
 
-gboolean GtkShell::Window::on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
+gboolean WindowTable::Window::on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
     auto* w = static_cast<Window*>(data);
     w->press_button = event->button;
     w->press_time = event->time;
@@ -273,14 +273,14 @@ gboolean GtkShell::Window::on_button_press(GtkWidget*, GdkEventButton* event, gp
 
 // A crashed or killed engine process would leave the window blank: load the
 // window's own page again.
-void GtkShell::Window::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+void WindowTable::Window::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                                  gpointer data) {
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
     load_by_program(view, page_url(static_cast<Window*>(data)->settings->page).c_str());
 }
 
 // Links that ask for a new window open in the user's browser instead.
-gboolean GtkShell::Window::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+gboolean WindowTable::Window::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                             WebKitPolicyDecisionType type, gpointer data) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));

@@ -1,18 +1,18 @@
 #pragma once
 // The shell's record of one window, shared by the files that implement
-// GtkShell: gtk_shell.cpp (the table and the actions), window_creation.cpp
+// WindowTable: window_table.cpp (the table and the actions), window_creation.cpp
 // (creation and the window's signal handlers) and geometry.cpp
 // (geometry, monitor and scale-factor reads).
 #include <optional>
 #include <string>
 
-#include "window/gtk_shell.hpp"
+#include "window/window_table.hpp"
 #include "glib/main_thread.hpp"
 
 namespace ixel::gtk {
 
-struct GtkShell::Window {
-    GtkShell* shell = nullptr;
+struct WindowTable::Window {
+    WindowTable* shell = nullptr;
     std::string label;
     const WindowSettings* settings = nullptr;
     GtkWindow* window = nullptr;    // a toplevel: GTK holds it until destroyed
@@ -63,7 +63,7 @@ void pin_size(GtkWindow* window, int width, int height);
 // Runs `work` on the window labelled `label`, on the main thread; a value
 // of the work's result type (false, nullopt) when there is no such window.
 template <typename Work>
-auto GtkShell::with_window(std::string_view label, Work&& work) const {
+auto WindowTable::with_window(std::string_view label, Work&& work) const {
     using Result = std::invoke_result_t<Work&, Window&>;
     return run_on_main([&]() -> Result {
         Window* w = find(label);

@@ -1,10 +1,10 @@
-#include "shortcut/accelerator.hpp"
+#include "ixel/accelerator.hpp"
 
 #include <cctype>
 #include <optional>
 #include <vector>
 
-namespace ixel::gtk {
+namespace ixel {
 namespace {
 
 struct ModifierName {
@@ -191,4 +191,4 @@ std::string gtk_accelerator_text(const Accelerator& accelerator) {
     return text + accelerator.keysym;
 }
 
-}  // namespace ixel::gtk
+}  // namespace ixel

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "builtins/shared.hpp"
-#include "shortcut/global_shortcut.hpp"
+#include "page_tables.hpp"
+#include "ixel/accelerator.hpp"
 
-namespace ixel::gtk {
+namespace ixel::builtins {
 namespace {
 
 constexpr std::size_t kMaxShortcutsPerCall = 64;
@@ -17,44 +17,46 @@ constexpr std::string_view kShortcutEvent = "ixel-shortcut";
 // key would take that key from every application (and let a page see every
 // press of it), so a page's shortcut needs Control, Alt or Super, except for
 // the function keys.
-std::string checked_accelerator(const std::string& text, const char* key) {
+Result<std::string> checked_accelerator(const args::Arguments& arguments, const std::string& text, const char* key) {
     auto parsed = parse_accelerator(text);
-    if (!parsed) throw args::BadArgument(key, parsed.error().message);
+    if (!parsed) return args::invalid(arguments, key, parsed.error().message);
     const Accelerator& accelerator = *parsed;
     const bool function_key = accelerator.key_label.size() >= 2 && accelerator.key_label.front() == 'F' &&
                               std::isdigit(static_cast<unsigned char>(accelerator.key_label[1]));
     if ((accelerator.modifiers & (kModControl | kModAlt | kModSuper)) == 0 && !function_key) {
-        throw args::BadArgument(key, "'" + text + "' needs Control, Alt or Super (or a function key)");
+        return args::invalid(arguments, key, "'" + text + "' needs Control, Alt or Super (or a function key)");
     }
     return accelerator_text(accelerator);
 }
 
-std::vector<std::string> accelerators(const json& arguments) {
+Result<std::vector<std::string>> accelerators(const args::Arguments& arguments) {
     const char* key = args::has(arguments, "shortcuts") ? "shortcuts" : "shortcut";
+    IXEL_TRY_ASSIGN(const std::vector<std::string> texts, args::one_or_more_texts(arguments, key, kMaxShortcutsPerCall));
     std::vector<std::string> result;
-    for (const std::string& text : args::one_or_more_texts(arguments, key, kMaxShortcutsPerCall)) {
-        const std::string canonical = checked_accelerator(text, key);
+    for (const std::string& text : texts) {
+        IXEL_TRY_ASSIGN(const std::string canonical, checked_accelerator(arguments, text, key));
         if (std::find(result.begin(), result.end(), canonical) == result.end()) result.push_back(canonical);
     }
     return result;
 }
 
-GlobalShortcuts& facility(BuiltinState& state) {
-    if (!state.context.shortcuts) throw args::CallFailed("global shortcuts are not available");
-    return *state.context.shortcuts;
+Result<std::reference_wrapper<ShortcutRegistry>> facility(BuiltinState& state, const Call& call) {
+    if (!state.context.shortcuts) return args::failed(call.args, "global shortcuts are not available");
+    return std::ref(*state.context.shortcuts);
 }
 
 CallReply is_registered(BuiltinState& state, const Call& call) {
-    const std::string accelerator = checked_accelerator(args::text(call.args, "shortcut"), "shortcut");
+    IXEL_TRY_ASSIGN(const std::string text, args::text(call.args, "shortcut"));
+    IXEL_TRY_ASSIGN(const std::string accelerator, checked_accelerator(call.args, text, "shortcut"));
     return reply(state.context.shortcuts && state.context.shortcuts->is_registered(accelerator));
 }
 
 CallReply register_shortcuts(BuiltinState& state, const Call& call) {
-    const std::vector<std::string> wanted = accelerators(call.args);
-    GlobalShortcuts& shortcuts = facility(state);
-    PageState& page = page_of(state, call);
+    IXEL_TRY_ASSIGN(const std::vector<std::string> wanted, accelerators(call.args));
+    IXEL_TRY_ASSIGN(ShortcutRegistry& shortcuts, facility(state, call));
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
     for (const std::string& accelerator : wanted) {
-        if (shortcuts.is_registered(accelerator)) throw args::CallFailed(accelerator + " is already registered");
+        if (shortcuts.is_registered(accelerator)) return args::failed(call.args, accelerator + " is already registered");
     }
     // All or nothing: a failure takes back what this call registered.
     std::vector<std::string> done;
@@ -70,7 +72,7 @@ CallReply register_shortcuts(BuiltinState& state, const Call& call) {
         if (!registered) {
             // Each was registered by this call just now, so taking it back succeeds.
             for (const std::string& taken_back : done) (void)shortcuts.unregister_shortcut(taken_back);
-            throw args::CallFailed("cannot register " + accelerator + ": " + registered.error().message);
+            return args::failed(call.args, "cannot register " + accelerator + ": " + registered.error().message);
         }
         done.push_back(accelerator);
     }
@@ -79,12 +81,12 @@ CallReply register_shortcuts(BuiltinState& state, const Call& call) {
 }
 
 CallReply unregister_shortcuts(BuiltinState& state, const Call& call) {
-    const std::vector<std::string> wanted = accelerators(call.args);
-    GlobalShortcuts& shortcuts = facility(state);
-    PageState& page = page_of(state, call);
+    IXEL_TRY_ASSIGN(const std::vector<std::string> wanted, accelerators(call.args));
+    IXEL_TRY_ASSIGN(ShortcutRegistry& shortcuts, facility(state, call));
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
     for (const std::string& accelerator : wanted) {
         if (!page.shortcuts.contains(accelerator))
-            throw args::CallFailed(accelerator + " was not registered by this page");
+            return args::failed(call.args, accelerator + " was not registered by this page");
     }
     // The page registered each of them (checked above), so each is registered.
     for (const std::string& accelerator : wanted) {
@@ -113,4 +115,4 @@ void release_page_shortcuts(BuiltinState& state, PageState& page) {
 
 OperationTable shortcut_operations() { return kOperations; }
 
-}  // namespace ixel::gtk
+}  // namespace ixel::builtins

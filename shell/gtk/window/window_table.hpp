@@ -1,6 +1,6 @@
 #pragma once
-// The GTK 3 + WebKitGTK implementation of the shell: one GtkWindow with one
-// WebKitWebView per window setting, found by label. Geometry crosses the
+// The window table on GTK 3 + WebKitGTK, which implements the Shell: one
+// GtkWindow with one WebKitWebView per window setting, found by label. Geometry crosses the
 // interface in physical pixels (GDK's logical pixels times the scale factor).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -23,29 +23,14 @@ namespace ixel::gtk {
 // A window event, on the main thread; returns true to cancel a close request.
 using WindowEventHandler = std::function<bool(std::string_view label, WindowEvent event)>;
 
-// A monitor as the pages see it, physical pixels: its bounds and scale
-// factor, its maker and its work area.
-struct MonitorDetails {
-    Monitor monitor;
-    std::string manufacturer;
-    Position work_position;
-    Size work_size;
-};
-
-// A rectangle inside a window, physical pixels.
-struct Bounds {
-    Position position;
-    Size size;
-};
-
-class GtkShell final : public Shell {
+class WindowTable final : public Shell {
 public:
     // Every new web view is handed to `pages` before its page loads, and
     // emitted events go there.
-    GtkShell(const AppSettings& settings, Pages& pages);
-    ~GtkShell() override;
-    GtkShell(const GtkShell&) = delete;
-    GtkShell& operator=(const GtkShell&) = delete;
+    WindowTable(const AppSettings& settings, Pages& pages);
+    ~WindowTable() override;
+    WindowTable(const WindowTable&) = delete;
+    WindowTable& operator=(const WindowTable&) = delete;
 
     // The application's handler of window events, once it exists; until
     // then windows close and resize without telling anyone.

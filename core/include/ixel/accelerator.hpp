@@ -6,7 +6,7 @@
 
 #include "ixel/result.hpp"
 
-namespace ixel::gtk {
+namespace ixel {
 
 enum AcceleratorModifier : unsigned {
     kModControl = 1u << 0,
@@ -38,4 +38,4 @@ std::string accelerator_text(const Accelerator& accelerator);
 // "<Control><Shift>j".
 std::string gtk_accelerator_text(const Accelerator& accelerator);
 
-}  // namespace ixel::gtk
+}  // namespace ixel

@@ -1,5 +1,5 @@
 // The window table and the actions on windows.
-#include "window/gtk_shell.hpp"
+#include "window/window_table.hpp"
 
 #include <gdk/gdkx.h>
 
@@ -32,15 +32,15 @@ std::string page_url(const PageSource& page) {
     return std::string(page.location);
 }
 
-void GtkShell::Window::apply_wm_functions() const {
+void WindowTable::Window::apply_wm_functions() const {
     if (GdkWindow* gdk = gdk_window()) gdk_window_set_functions(gdk, wm_functions(*settings, minimizable));
 }
 
-GtkShell::GtkShell(const AppSettings& settings, Pages& pages) : settings_(settings), pages_(pages) {}
+WindowTable::WindowTable(const AppSettings& settings, Pages& pages) : settings_(settings), pages_(pages) {}
 
-GtkShell::~GtkShell() { destroy_windows(); }
+WindowTable::~WindowTable() { destroy_windows(); }
 
-void GtkShell::destroy_windows() {
+void WindowTable::destroy_windows() {
     auto windows = std::move(windows_);
     windows_.clear();
     for (auto& [label, window] : windows) {
@@ -48,12 +48,12 @@ void GtkShell::destroy_windows() {
     }
 }
 
-GtkShell::Window* GtkShell::find(std::string_view label) const {
+WindowTable::Window* WindowTable::find(std::string_view label) const {
     auto it = windows_.find(label);
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
-void GtkShell::forget(GtkWindow* window) {
+void WindowTable::forget(GtkWindow* window) {
     for (auto it = windows_.begin(); it != windows_.end(); ++it) {
         if (it->second->window == window) {
             windows_.erase(it);
@@ -62,15 +62,15 @@ void GtkShell::forget(GtkWindow* window) {
     }
 }
 
-GtkWindow* GtkShell::window(std::string_view label) const {
+GtkWindow* WindowTable::window(std::string_view label) const {
     return with_window(label, [](Window& w) { return w.window; });
 }
 
-WebKitWebView* GtkShell::web_view(std::string_view label) const {
+WebKitWebView* WindowTable::web_view(std::string_view label) const {
     return with_window(label, [](Window& w) { return w.view; });
 }
 
-std::optional<std::string> GtkShell::creation_origin(WebKitWebView* view) const {
+std::optional<std::string> WindowTable::creation_origin(WebKitWebView* view) const {
     for (const auto& [label, w] : windows_) {
         if (w->view != view) continue;
         if (w->settings->page.kind == PageSource::Kind::local) return std::string(kLocalOrigin);
@@ -81,27 +81,27 @@ std::optional<std::string> GtkShell::creation_origin(WebKitWebView* view) const 
     return std::nullopt;
 }
 
-std::vector<std::string> GtkShell::labels() const {
+std::vector<std::string> WindowTable::labels() const {
     std::vector<std::string> result;
     for (const auto& [label, w] : windows_) result.push_back(label);
     return result;
 }
 
-std::optional<bool> GtkShell::minimizable(std::string_view label) const {
+std::optional<bool> WindowTable::minimizable(std::string_view label) const {
     return with_window(label, [](Window& w) -> std::optional<bool> { return w.minimizable; });
 }
 
-bool GtkShell::has_window(std::string_view label) {
+bool WindowTable::has_window(std::string_view label) {
     return with_window(label, [](Window&) { return true; });
 }
 
-std::optional<bool> GtkShell::is_visible(std::string_view label) {
+std::optional<bool> WindowTable::is_visible(std::string_view label) {
     return with_window(label, [](Window& w) -> std::optional<bool> {
         return gtk_widget_get_visible(GTK_WIDGET(w.window)) != FALSE;
     });
 }
 
-std::optional<bool> GtkShell::is_minimized(std::string_view label) {
+std::optional<bool> WindowTable::is_minimized(std::string_view label) {
     return with_window(label, [](Window& w) -> std::optional<bool> {
         GdkWindow* gdk = w.gdk_window();
         if (!gdk) return std::nullopt;
@@ -109,11 +109,11 @@ std::optional<bool> GtkShell::is_minimized(std::string_view label) {
     });
 }
 
-std::optional<bool> GtkShell::is_maximized(std::string_view label) {
+std::optional<bool> WindowTable::is_maximized(std::string_view label) {
     return with_window(label, [](Window& w) -> std::optional<bool> { return gtk_window_is_maximized(w.window) != FALSE; });
 }
 
-bool GtkShell::show(std::string_view label) {
+bool WindowTable::show(std::string_view label) {
     return with_window(label, [](Window& w) {
         gtk_widget_show(GTK_WIDGET(w.window));
         if (w.pending_move) {
@@ -127,14 +127,14 @@ bool GtkShell::show(std::string_view label) {
     });
 }
 
-bool GtkShell::hide(std::string_view label) {
+bool WindowTable::hide(std::string_view label) {
     return with_window(label, [](Window& w) {
         gtk_widget_hide(GTK_WIDGET(w.window));
         return true;
     });
 }
 
-bool GtkShell::minimize(std::string_view label) {
+bool WindowTable::minimize(std::string_view label) {
     return with_window(label, [](Window& w) {
         w.program_minimize = true;
         gtk_window_iconify(w.window);
@@ -142,14 +142,14 @@ bool GtkShell::minimize(std::string_view label) {
     });
 }
 
-bool GtkShell::unminimize(std::string_view label) {
+bool WindowTable::unminimize(std::string_view label) {
     return with_window(label, [](Window& w) {
         gtk_window_deiconify(w.window);
         return true;
     });
 }
 
-bool GtkShell::focus(std::string_view label) {
+bool WindowTable::focus(std::string_view label) {
     return with_window(label, [](Window& w) {
         GdkWindow* gdk = w.gdk_window();
         if (!gdk || !gtk_widget_get_visible(GTK_WIDGET(w.window))) return false;
@@ -160,7 +160,7 @@ bool GtkShell::focus(std::string_view label) {
     });
 }
 
-bool GtkShell::move(std::string_view label, Position outer_top_left) {
+bool WindowTable::move(std::string_view label, Position outer_top_left) {
     return with_window(label, [&](Window& w) {
         const int scale = w.scale();
         // GDK works in logical pixels; floor division keeps negative positions right.
@@ -174,14 +174,14 @@ bool GtkShell::move(std::string_view label, Position outer_top_left) {
     });
 }
 
-bool GtkShell::set_always_on_top(std::string_view label, bool on) {
+bool WindowTable::set_always_on_top(std::string_view label, bool on) {
     return with_window(label, [on](Window& w) {
         gtk_window_set_keep_above(w.window, on);
         return true;
     });
 }
 
-bool GtkShell::set_minimizable(std::string_view label, bool on) {
+bool WindowTable::set_minimizable(std::string_view label, bool on) {
     return with_window(label, [on](Window& w) {
         w.minimizable = on;
         w.apply_wm_functions();
@@ -189,12 +189,12 @@ bool GtkShell::set_minimizable(std::string_view label, bool on) {
     });
 }
 
-bool GtkShell::emit(std::string_view event, nlohmann::json payload) {
+bool WindowTable::emit(std::string_view event, nlohmann::json payload) {
     post_to_main([this, name = std::string(event), payload = std::move(payload)] { pages_.broadcast(name, payload); });
     return true;
 }
 
-bool GtkShell::open_uri(const std::string& uri) {
+bool WindowTable::open_uri(const std::string& uri) {
     return run_on_main([&] {
         GError* raw_error = nullptr;
         const bool opened = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &raw_error) != FALSE;
@@ -206,14 +206,14 @@ bool GtkShell::open_uri(const std::string& uri) {
     });
 }
 
-void GtkShell::request_exit(int code) {
+void WindowTable::request_exit(int code) {
     post_to_main([this, code] {
         exit_code_ = code;
         gtk_main_quit();
     });
 }
 
-bool GtkShell::set_inner_size(std::string_view label, int width, int height) {
+bool WindowTable::set_inner_size(std::string_view label, int width, int height) {
     if (width <= 0 || height <= 0) return false;
     return with_window(label, [&](Window& w) {
         if (!w.settings->resizable) pin_size(w.window, width, height);
@@ -222,7 +222,7 @@ bool GtkShell::set_inner_size(std::string_view label, int width, int height) {
     });
 }
 
-bool GtkShell::begin_move_drag(std::string_view label) {
+bool WindowTable::begin_move_drag(std::string_view label) {
     return with_window(label, [](Window& w) {
         if (w.press_button == 0) return false;
         GdkWindow* gdk = w.gdk_window();

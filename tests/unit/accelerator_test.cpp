@@ -1,8 +1,8 @@
-#include "shortcut/accelerator.hpp"
+#include "ixel/accelerator.hpp"
 
 #include <gtest/gtest.h>
 
-namespace ixel::gtk {
+namespace ixel {
 namespace {
 
 struct ValidCase {
@@ -81,4 +81,4 @@ TEST(ParseAccelerator, RejectsMalformedShortcutsWithTheReason) {
 }
 
 }  // namespace
-}  // namespace ixel::gtk
+}  // namespace ixel

@@ -1,4 +1,4 @@
-// The shell answers exactly the built-in operations that the access table
+// The built-ins answer exactly the built-in operations that the access table
 // grants: a granted identifier without a handler, or a handler for an
 // identifier that is not granted, fails here rather than when a page calls it.
 #include <gtest/gtest.h>
@@ -6,11 +6,11 @@
 #include <set>
 #include <string_view>
 
-#include "builtins/registry.hpp"
 #include "ixel/bridge_router.hpp"
 #include "ixel/builtin_operations.hpp"
+#include "ixel/builtins/builtins.hpp"
 
-namespace ixel::gtk {
+namespace ixel {
 namespace {
 
 TEST(BuiltinRegistry, HandlesExactlyTheGrantedOperations) {
@@ -32,4 +32,4 @@ TEST(BuiltinRegistry, HandlesExactlyTheGrantedOperations) {
 }
 
 }  // namespace
-}  // namespace ixel::gtk
+}  // namespace ixel

@@ -1,20 +1,21 @@
-#include "builtins/registry.hpp"
-
 #include <array>
 #include <map>
 #include <memory>
 
-#include "builtins/shared.hpp"
+#include "ixel/builtins/builtins.hpp"
+#include "page_tables.hpp"
 
-namespace ixel::gtk {
+namespace ixel {
 namespace {
+
+using namespace builtins;
 
 constexpr std::array kGroups{
     app_operations,       autostart_operations, image_operations, menu_operations,    path_operations,
     resources_operations, shortcut_operations,  tray_operations,  webview_operations, window_operations,
 };
 
-// Every identifier that the shell answers, with its handler.
+// Every identifier that the built-ins answer, with its handler.
 const std::map<std::string_view, OperationFunction>& registry() {
     static const auto handlers = [] {
         std::map<std::string_view, OperationFunction> map;
@@ -30,15 +31,12 @@ CallReply failure(std::string text) { return Error{std::move(text)}; }
 
 std::optional<CallReply> run(BuiltinState& state, const Call& call) {
     // An operation checks all its arguments before it changes anything, so a
-    // failure reply always means that nothing happened.
+    // failure reply always means that nothing happened. Its failure is the
+    // reply's text as it stands.
     try {
         const auto handler = registry().find(call.operation);
         if (handler == registry().end()) return std::nullopt;
         return handler->second(state, call);
-    } catch (const args::BadArgument& bad) {
-        return failure("invalid argument '" + bad.key + "' for " + std::string(call.operation) + ": " + bad.expected);
-    } catch (const args::CallFailed& failed) {
-        return failure(std::string(call.operation) + ": " + failed.message);
     } catch (const std::bad_alloc&) {
         return failure(std::string(call.operation) + ": out of memory");
     } catch (const std::exception& e) {
@@ -59,14 +57,18 @@ std::vector<std::string_view> builtin_operation_ids() {
 Builtins make_builtins(BuiltinContext context) {
     auto state = std::make_shared<BuiltinState>(context);
     state->self = state;
-    PageOperationRunner run_operation = [state](std::string_view operation, const json& args,
-                                  const PageCaller& caller) -> std::optional<CallReply> {
+    context.platform.on_menu_click(
+        [weak = std::weak_ptr<BuiltinState>(state)](const std::shared_ptr<MenuNode>& node, bool checked) {
+            if (auto owner = weak.lock()) menu_item_chosen(*owner, node, checked);
+        });
+    auto run_operation = [state](std::string_view operation, const json& args,
+                                 const PageCaller& caller) -> std::optional<CallReply> {
         static const json kNoArguments = json::object();
-        return run(*state, Call{operation, args.is_object() ? args : kNoArguments, caller.window_label, caller.page,
-                                caller.view});
+        return run(*state, Call{operation, args::Arguments{args.is_object() ? args : kNoArguments, operation},
+                                caller.window_label, caller.page, caller.view});
     };
-    PageEndedHandler page_ended = [state](PageId page) { release_page(*state, page); };
+    auto page_ended = [state](PageId page) { release_page(*state, page); };
     return Builtins{std::move(run_operation), std::move(page_ended)};
 }
 
-}  // namespace ixel::gtk
+}  // namespace ixel

@@ -1,24 +1,22 @@
 // The per-page tables of host-side objects: created on a page's first call,
 // emptied when the bridge says the page ended, and resources.close to
 // release one object.
-#include "builtins/shared.hpp"
+#include "page_tables.hpp"
 #include "ixel/bridge_protocol.hpp"
 
-namespace ixel::gtk {
+namespace ixel::builtins {
 namespace {
 
 std::size_t resource_image_bytes(const Resource& resource) {
-    if (auto* image = std::get_if<std::shared_ptr<Image>>(&resource)) return (*image)->bytes;
+    if (auto* image = std::get_if<std::shared_ptr<Image>>(&resource)) return (*image)->rgba.size();
     return 0;
 }
 
 CallReply close_handle(BuiltinState& state, const Call& call) {
-    const Handle handle = args::id(call.args, "handle");
-    PageState& page = page_of(state, call);
+    IXEL_TRY_ASSIGN(const Handle handle, args::id(call.args, "handle"));
+    IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
     auto it = page.handles.find(handle);
-    if (it == page.handles.end()) {
-        throw args::CallFailed("unknown handle " + std::to_string(handle) + " (released, or not created by this page)");
-    }
+    if (it == page.handles.end()) return unknown_handle(call.args, handle);
     Resource released = std::move(it->second);
     page.handles.erase(it);
     page.image_bytes -= resource_image_bytes(released);
@@ -32,11 +30,16 @@ constexpr OperationEntry kOperations[] = {
 
 }  // namespace
 
-PageState& page_of(BuiltinState& state, const Call& call) {
-    if (!call.view || call.page == 0) throw args::CallFailed("the calling page is unknown");
+Result<std::reference_wrapper<PageState>> page_of(BuiltinState& state, const Call& call) {
+    if (!call.view || call.page == 0) return args::failed(call.args, "the calling page is unknown");
     auto [it, created] = state.pages.try_emplace(call.page);
     if (created) it->second.view = call.view;
-    return it->second;
+    return std::ref(it->second);
+}
+
+Error unknown_handle(const args::Arguments& args, Handle handle) {
+    return args::failed(args,
+                        "unknown handle " + std::to_string(handle) + " (released, or not created by this page)");
 }
 
 PageState* live_page(BuiltinState& state, PageId page) {
@@ -56,15 +59,16 @@ void release_page(BuiltinState& state, PageId page_id) {
     page.handles.clear();
 }
 
-Handle add_handle(BuiltinState& state, PageState& page, Resource resource) {
+Result<Handle> add_handle(BuiltinState& state, const Call& call, PageState& page, Resource resource) {
     if (page.handles.size() >= kMaxHandlesPerPage) {
-        throw args::CallFailed("the page holds " + std::to_string(kMaxHandlesPerPage) +
-                               " objects already; release some with resources.close");
+        return args::failed(call.args, "the page holds " + std::to_string(kMaxHandlesPerPage) +
+                                           " objects already; release some with resources.close");
     }
     const std::size_t image_bytes = resource_image_bytes(resource);
     if (page.image_bytes + image_bytes > kMaxImageBytesPerPage) {
-        throw args::CallFailed("the page's images would exceed " + std::to_string(kMaxImageBytesPerPage >> 20) +
-                               " MiB; release some with resources.close");
+        return args::failed(call.args, "the page's images would exceed " +
+                                           std::to_string(kMaxImageBytesPerPage >> 20) +
+                                           " MiB; release some with resources.close");
     }
     const Handle handle = state.next_handle++;
     page.image_bytes += image_bytes;
@@ -74,9 +78,9 @@ Handle add_handle(BuiltinState& state, PageState& page, Resource resource) {
 
 void send_to_page(BuiltinState& state, PageId page, std::string_view event, const json& payload) {
     if (!live_page(state, page)) return;
-    state.context.pages.emit_to_page(page, event, payload);
+    state.context.platform.emit_to_page(page, event, payload);
 }
 
 OperationTable resources_operations() { return kOperations; }
 
-}  // namespace ixel::gtk
+}  // namespace ixel::builtins

@@ -1,0 +1,115 @@
+#pragma once
+// A recording stand-in for the built-ins' platform: windows are labels with
+// the facts a test sets, and what the built-ins ask of the desktop (menu
+// bars, tray items, page events, closing) is written to one log in order.
+// Steps queued with run_later run when the test says so.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ixel/builtins/platform.hpp"
+
+namespace ixel::testing {
+
+class FakeBuiltinPlatform final : public BuiltinPlatform {
+public:
+    std::map<std::string, WindowFacts, std::less<>> windows;
+    std::vector<std::string> log;
+    MenuClick click;
+    std::shared_ptr<MenuNode> last_drawn;  // the menu a tray item drew last
+
+    // Runs the steps queued so far (and those they queue).
+    void run_queued() {
+        while (!queued_.empty()) {
+            auto step = std::move(queued_.front());
+            queued_.erase(queued_.begin());
+            step();
+        }
+    }
+
+    std::vector<std::string> labels() override {
+        std::vector<std::string> result;
+        for (const auto& [label, facts] : windows) result.push_back(label);
+        return result;
+    }
+    std::optional<WindowFacts> window_facts(std::string_view label) override {
+        auto it = windows.find(label);
+        if (it == windows.end()) return std::nullopt;
+        return it->second;
+    }
+    std::optional<bool> minimizable(std::string_view) override { return true; }
+    int scale_of(std::string_view) override { return 1; }
+    std::optional<Position> inner_position(std::string_view) override { return Position{}; }
+    std::optional<Size> inner_size(std::string_view) override { return Size{}; }
+    std::optional<std::optional<MonitorDetails>> monitor_details(std::string_view) override {
+        return std::optional<MonitorDetails>{};
+    }
+    std::optional<MonitorDetails> primary_monitor() override { return std::nullopt; }
+    std::vector<MonitorDetails> monitors() override { return {}; }
+    std::optional<MonitorDetails> monitor_at(Position) override { return std::nullopt; }
+    std::optional<Position> cursor_position() override { return std::nullopt; }
+    void set_inner_size(std::string_view, int, int) override {}
+    bool begin_move_drag(std::string_view) override { return false; }
+    void set_maximized(std::string_view, bool) override {}
+    void close(std::string_view label) override { log.push_back("close " + std::string(label)); }
+
+    std::optional<Bounds> view_bounds(std::string_view) override { return Bounds{}; }
+    bool has_web_view(std::string_view label) override { return windows.contains(label); }
+    void show_devtools(std::string_view, bool) override {}
+    void run_editing_command(ViewRef, const std::string& command) override { log.push_back("edit " + command); }
+
+    void on_menu_click(MenuClick handler) override { click = std::move(handler); }
+    void set_menu_bar(std::string_view label, const std::shared_ptr<MenuNode>& menu) override {
+        log.push_back(std::string(menu ? "menu bar " : "no menu bar ") + std::string(label));
+    }
+    Result<void> popup_menu(std::string_view, const std::shared_ptr<MenuNode>&, std::optional<Position>) override {
+        return fail("there is no pointer");
+    }
+
+    DecodedImage decode_image(std::span<const std::uint8_t>, ImageLimits) override { return {}; }
+    std::optional<std::string> read_regular_file(const std::string&, std::size_t) override { return std::nullopt; }
+
+    std::unique_ptr<TrayItem> create_tray_item(const std::string& id) override {
+        return std::make_unique<Item>(id, *this);
+    }
+    std::string own_icon_folder() override { return "/run/icons"; }
+    bool usable_icon_folder(const std::string&) override { return true; }
+
+    std::string theme() override { return "light"; }
+    void watch_theme(std::function<void()>) override {}
+    std::string engine_version() override { return "fake"; }
+    std::string bundle_type() override { return "plain build"; }
+    paths::XdgEnvironment path_environment() override { return {}; }
+    std::string current_directory() override { return "/"; }
+
+    void emit_to_page(PageId page, std::string_view event, const nlohmann::json& payload) override {
+        log.push_back("page " + std::to_string(page) + " " + std::string(event) + " " + payload.dump());
+    }
+    void run_later(std::function<void()> step) override { queued_.push_back(std::move(step)); }
+
+private:
+    // A tray item that logs its life and its menu drawings.
+    struct Item final : TrayItem {
+        Item(std::string id_, FakeBuiltinPlatform& platform_) : id(std::move(id_)), platform(platform_) {
+            platform.log.push_back("tray up " + id);
+        }
+        ~Item() override { platform.log.push_back("tray gone " + id); }
+        Result<void> show_icon(const Image&, const std::string&, const std::string&) override { return {}; }
+        void show_fallback_icon() override {}
+        void set_tooltip(const std::string&) override {}
+        void set_title(const std::string&) override {}
+        void set_visible(bool) override {}
+        void set_menu(const std::shared_ptr<MenuNode>& menu) override {
+            platform.log.push_back("tray menu " + id + " " + std::to_string(menu ? menu->children.size() : 0));
+            platform.last_drawn = menu;
+        }
+        std::string id;
+        FakeBuiltinPlatform& platform;
+    };
+
+    std::vector<std::function<void()>> queued_;
+};
+
+}  // namespace ixel::testing
