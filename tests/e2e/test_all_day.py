@@ -31,7 +31,7 @@ TEST_CALM_AFTER_MS = 3000
 # The robot is seen moving: this many different pictures of the bubble in
 # FRAME_SECONDS (a frozen robot shows one; full sampling about five a
 # second). Calm, it blinks every 5.2 s (three pictures) and breathes a step
-# every 2.6 s, so it is watched over a whole blink cycle and more.
+# with each blink, so it is watched over a whole blink cycle and more.
 MOVING_FRAMES = 3
 FRAME_SECONDS = 3
 CALM_FRAME_SECONDS = 6

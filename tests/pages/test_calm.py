@@ -104,7 +104,7 @@ def _(h, pages, c):
 
 
 # The calm breath is the bloom's curve, slower: its steps fall on the blink's
-# frame of open eyes or half-way between two, it spans whole blink cycles,
+# frame of open eyes (so it spans whole blink cycles),
 # and it rises from the full loop's smallest value to its largest and back.
 SAMPLES = """((sel) => {
   const anim = document.getAnimations().find(a => a.animationName !== undefined &&
@@ -125,10 +125,9 @@ def _(h, pages, c):
     blink = h.js(SAMPLES % json.dumps(".eye"))
     c.eq([slow["name"], blink["name"]], ["bloomCalm", "blinkCalm"], "calm breath and blink")
     c.eq(blink["duration"], BLINK_MS, "the blink keeps its period")
-    c.true(abs(slow["duration"] / BLINK_MS - round(slow["duration"] / BLINK_MS)) < 1e-6,
-           "breath spans whole blink cycles: %s ms" % slow["duration"])
-    c.true(all(abs(at / (BLINK_MS / 2) - round(at / (BLINK_MS / 2))) < 1e-3 for at, _t, _o in slow["frames"]),
-           "breath steps every half blink: %s" % [at for at, _t, _o in slow["frames"]])
+    steps = [at for at, _t, _o in slow["frames"]] + [slow["duration"]]
+    c.true(all(abs(at / BLINK_MS - round(at / BLINK_MS)) < 1e-3 for at in steps),
+           "breath steps with the blink: %s ms" % steps)
     def values(anim):
         return [(float(t[len("scale("):-1]), float(o)) for _at, t, o in anim["frames"]]
 

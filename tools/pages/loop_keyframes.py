@@ -74,11 +74,11 @@ LOOPS = [
 
 
 # Calm idle keeps the blink and one slow breath: the bloom's curve over a
-# longer period, sampled every half blink (the blink's 5.2 s cycle), so every
-# other breath step lands on the frame in which the eyes open again and the
-# engine paints about once every 2.6 s besides the blink.
+# longer period, one step per blink cycle (5.2 s), so every step lands on the
+# frame in which the eyes open again and the engine paints only around the
+# blink.
 BLINK_PERIOD = Fraction(26, 5)
-CALM_BREATH = ("bloom", "Calm", 3 * BLINK_PERIOD, BLINK_PERIOD / 2)  # name, suffix, period, grid
+CALM_BREATH = ("bloom", "Calm", 6 * BLINK_PERIOD, BLINK_PERIOD)  # name, suffix, period, grid
 
 
 def lcm(a, b):
