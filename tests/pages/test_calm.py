@@ -114,17 +114,20 @@ SAMPLES = """((sel) => {
   return { name: anim.animationName, duration: timing.duration, frames: frames };
 })(%s)"""
 BLINK_MS = 5200
+EYE_FRAMES = """document.querySelector('.eye').getAnimations()[0].effect.getKeyframes()
+  .map(k => [k.computedOffset, k.height, k.marginTop])"""
 
 
 @test("bubble", "calm_breath_follows_the_bloom_with_the_blink")
 def _(h, pages, c):
     load(h, pages)
     full = h.js(SAMPLES % json.dumps(".bloom"))
+    full_blink = h.js(EYE_FRAMES)
     h.js("__test.advance(%d)" % CALM_AFTER_MS)
     slow = h.js(SAMPLES % json.dumps(".bloom"))
     blink = h.js(SAMPLES % json.dumps(".eye"))
     c.eq([slow["name"], blink["name"]], ["bloomCalm", "blinkCalm"], "calm breath and blink")
-    c.eq(blink["duration"], BLINK_MS, "the blink keeps its period")
+    c.eq([blink["duration"], h.js(EYE_FRAMES)], [BLINK_MS, full_blink], "the calm blink is the blink, restarted")
     steps = [at for at, _t, _o in slow["frames"]] + [slow["duration"]]
     c.true(all(abs(at / BLINK_MS - round(at / BLINK_MS)) < 1e-3 for at in steps),
            "breath steps with the blink: %s ms" % steps)
