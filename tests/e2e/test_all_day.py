@@ -31,9 +31,11 @@ QUIET_SECONDS = 5
 TEST_CALM_AFTER_MS = 3000
 # The robot is seen moving: this many different pictures of the bubble in
 # FRAME_SECONDS (a frozen robot shows one; full sampling about five a
-# second, calm about two).
+# second). Calm, it blinks every 5.2 s (three pictures) and breathes a step
+# with each blink, so it is watched over a whole blink cycle and more.
 MOVING_FRAMES = 3
 FRAME_SECONDS = 3
+CALM_FRAME_SECONDS = 6
 
 
 def run_x(*args):
@@ -105,9 +107,9 @@ def test(t):
     prog.stop()
 
 
-def moving(t, name, bubble):
-    frames = xwin.watch_frames(xwin.outer_rect(bubble), FRAME_SECONDS).distinct
-    t.check(name, frames >= MOVING_FRAMES, f"{frames} different pictures in {FRAME_SECONDS} s")
+def moving(t, name, bubble, seconds=FRAME_SECONDS):
+    frames = xwin.watch_frames(xwin.outer_rect(bubble), seconds).distinct
+    t.check(name, frames >= MOVING_FRAMES, f"{frames} different pictures in {seconds} s")
 
 
 def calm_idle(t, dash, page, bubble, screensaver):
@@ -128,7 +130,7 @@ def calm_idle(t, dash, page, bubble, screensaver):
     screensaver.active(False)
     t.check("calm: visible again once the screensaver ends",
             xwin.wait_value(lambda: page.evaluate("document.visibilityState"), "visible", timeout=3) == "visible")
-    moving(t, "calm: the robot moves on screen", bubble)
+    moving(t, "calm: the robot blinks and breathes on screen", bubble, CALM_FRAME_SECONDS)
     x, y, w, h = xwin.outer_rect(bubble)
     xwin.move_pointer(x + w // 2, y + h // 2)
     t.check("hover: full sampling back at once", xwin.wait_value(calm, False, timeout=3) is False)

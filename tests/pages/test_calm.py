@@ -1,6 +1,6 @@
-"""Bubble page over a long day: calm idle (the loops sampled every 0.5 s
-after a quiet while, full sampling back on any activity) and reduced motion
-(the loops hold still when the desktop asks for it)."""
+"""Bubble page over a long day: calm idle (after a quiet while only the
+blink and one slow breath, full sampling back on any activity) and reduced
+motion (the loops hold still when the desktop asks for it)."""
 
 import json
 
@@ -19,7 +19,7 @@ NAMES = """(() => {
   return [of('.bloom'), of('.frame'), of('.antenna'), of('.tip'), of('.visor', '::before'), of('.eye')];
 })()"""
 FULL = ["bloom", "float", "bob", "tip", "shine", "blink"]
-CALM = ["bloomCalm", "floatCalm", "bobCalm", "tipCalm", "shineCalm", "blink"]
+CALM = ["bloomCalm", "none", "none", "none", "none", "blinkCalm"]
 
 
 def load(h, pages):
@@ -42,29 +42,33 @@ def _(h, pages, c):
     c.true(not calm(h), "not calm a millisecond early")
     h.js("__test.advance(1)")
     c.true(calm(h), "calm after two quiet minutes")
-    c.eq(h.js(NAMES), CALM, "calm loops, blink unchanged")
+    c.eq(h.js(NAMES), CALM, "calm: the breath and the blink, the other loops held")
     c.eq(h.js("getComputedStyle(document.querySelector('.eye')).animationDuration"), "5.2s", "blink period")
+    held = h.js("""(() => {
+      const s = (sel) => getComputedStyle(document.querySelector(sel));
+      return [s('.antenna').transform, s('.tip').boxShadow];
+    })()""")
+    c.true(held[0].startswith("matrix(0.994522, -0.104528"), "antenna held at -6 degrees: " + held[0])
+    c.eq(held[1], "rgb(34, 211, 238) 0px 0px 6px 0px, rgba(34, 211, 238, 0.5) 0px 0px 10px 0px", "tip glow held")
     c.eq(h.js("__test.callsOf('listen').map(x => x.name)"), ["ixel-state", "ixel-hud", "ixel-cmd-set-hud"],
          "caption events followed from the first calm on")
 
 
-@test("bubble", "calm_idle_expressions_step")
+@test("bubble", "calm_idle_plays_no_expressions")
 def _(h, pages, c):
-    """In calm a glance jumps and the bounce is stepped; the first tick after
-    calm (at 122.5 s) draws them."""
-    eye = "getComputedStyle(document.querySelector('.eye')).transitionDuration"
-    stage = "getComputedStyle(document.getElementById('bubble'))"
+    """The idle tick glances and bounces before calm, and neither in calm."""
+    classes = "Array.from(document.getElementById('bubble').classList).sort()"
+    eye = "document.querySelector('.eye').style.transform"
     load(h, pages)
-    c.eq(h.js(eye), "0.1s, 0.15s", "full sampling: the eyes glide")
+    h.js("__test.randoms = [0.45]")
+    h.js("__test.advance(3500)")
+    c.eq(h.js(classes), ["bounce", "bubble"], "full sampling: the idle tick bounces")
     h.js("__test.advance(%d)" % CALM_AFTER_MS)
     c.true(calm(h), "calm")
-    c.eq(h.js(eye), "0s", "calm: a glance jumps")
-    h.js("__test.randoms = [0.45]")
-    h.js("__test.advance(2500)")
-    c.eq(h.js("Array.from(document.getElementById('bubble').classList).sort()"), ["bounce", "bubble", "calm"],
-         "calm: the idle tick still bounces")
-    c.eq(h.js("[%s.animationName, %s.animationTimingFunction, %s.animationDuration]" % (stage, stage, stage)),
-         ["bounceCalm", "steps(1)", "0.62s"], "calm: the bounce is stepped, its length kept")
+    for r, what in ((0.45, "bounce"), (0.1, "glance")):
+        h.js("__test.randoms = [%s]" % r)
+        h.js("__test.advance(3500)")
+        c.eq([h.js(classes), h.js(eye)], [["bubble", "calm"], ""], "calm: no " + what)
 
 
 # label, what stirs the calm page, what must happen before calm returns
@@ -99,49 +103,45 @@ def _(h, pages, c):
         c.true(calm(h), label + ": calm again after two quiet minutes")
 
 
-# The calm loops are the same curves: on the times both grids share (every
-# whole second) each calm loop shows what its full loop shows, every calm
-# keyframe sits on the 0.5 s grid, and a calm cycle spans whole loop periods.
-SAMPLES = """((sel, pseudo) => {
+# The calm breath is the bloom's curve, slower: its steps fall on the blink's
+# frame of open eyes (so it spans whole blink cycles),
+# and it rises from the full loop's smallest value to its largest and back.
+SAMPLES = """((sel) => {
   const anim = document.getAnimations().find(a => a.animationName !== undefined &&
-      a.effect.target === document.querySelector(sel) && (a.effect.pseudoElement || null) === pseudo);
+      a.effect.target === document.querySelector(sel));
   const timing = anim.effect.getComputedTiming();
-  const frames = anim.effect.getKeyframes().map(k => [k.computedOffset * timing.duration,
-      Object.keys(k).filter(p => !['offset', 'computedOffset', 'easing', 'composite'].includes(p))
-        .map(p => k[p]).join(';')]);
+  const frames = anim.effect.getKeyframes().map(k => [k.computedOffset * timing.duration, k.transform, k.opacity]);
   return { name: anim.animationName, duration: timing.duration, frames: frames };
-})(%s, %s)"""
+})(%s)"""
+BLINK_MS = 5200
+EYE_FRAMES = """document.querySelector('.eye').getAnimations()[0].effect.getKeyframes()
+  .map(k => [k.computedOffset, k.height, k.marginTop])"""
 
 
-def value_at(frames, t):
-    """The step-end value of a keyframe list at time t (ms)."""
-    shown = frames[0][1]
-    for at, value in frames:
-        if at <= t + 1:  # offsets are written to 0.001 %
-            shown = value
-    return shown
-
-
-@test("bubble", "calm_loops_sample_the_same_curves")
+@test("bubble", "calm_breath_follows_the_bloom_with_the_blink")
 def _(h, pages, c):
     load(h, pages)
-    def samples(sel):
-        return h.js(SAMPLES % (json.dumps(sel), json.dumps("::before") if sel == ".visor" else "null"))
-
-    full = {sel: samples(sel) for sel, _name in LOOPS}
+    full = h.js(SAMPLES % json.dumps(".bloom"))
+    full_blink = h.js(EYE_FRAMES)
     h.js("__test.advance(%d)" % CALM_AFTER_MS)
-    for sel, name in LOOPS:
-        slow = samples(sel)
-        fast = full[sel]
-        c.eq(slow["name"], name + "Calm", sel + ": calm loop")
-        cycles = slow["duration"] / fast["duration"]
-        c.true(abs(cycles - round(cycles)) < 1e-6, "%s: calm span %s ms is whole periods of %s ms"
-               % (sel, slow["duration"], fast["duration"]))
-        c.true(all(abs(at / 500 - round(at / 500)) < 1e-3 for at, _v in slow["frames"]),
-               sel + ": calm keyframes on the 0.5 s grid: %s" % [at for at, _v in slow["frames"]])
-        for t in range(0, int(slow["duration"]), 1000):
-            c.eq(value_at(slow["frames"], t), value_at(fast["frames"], t % fast["duration"]),
-                 "%s at %d ms" % (sel, t))
+    slow = h.js(SAMPLES % json.dumps(".bloom"))
+    blink = h.js(SAMPLES % json.dumps(".eye"))
+    c.eq([slow["name"], blink["name"]], ["bloomCalm", "blinkCalm"], "calm breath and blink")
+    c.eq([blink["duration"], h.js(EYE_FRAMES)], [BLINK_MS, full_blink], "the calm blink is the blink, restarted")
+    steps = [at for at, _t, _o in slow["frames"]] + [slow["duration"]]
+    c.true(all(abs(at / BLINK_MS - round(at / BLINK_MS)) < 1e-3 for at in steps),
+           "breath steps with the blink: %s ms" % steps)
+    def values(anim):
+        return [(float(t[len("scale("):-1]), float(o)) for _at, t, o in anim["frames"]]
+
+    def extremes(anim):
+        return [f(v[i] for v in values(anim)) for i in (0, 1) for f in (min, max)]
+
+    scales = [v[0] for v in values(slow)]
+    top = scales.index(max(scales))
+    c.true(scales[:top + 1] == sorted(scales[:top + 1]) and scales[top:] == sorted(scales[top:], reverse=True),
+           "breath rises and falls: %s" % scales)
+    c.eq(extremes(slow), extremes(full), "breath between the bloom's extremes")
 
 
 def set_animations(enabled):
@@ -174,7 +174,7 @@ def _(h, pages, c):
         c.eq(h.js("getComputedStyle(document.querySelector('.bloom')).opacity"), "0.18", "muted bloom stays dim")
         h.js("__test.deliver('ixel-state', 'idle')")
         h.js("__test.advance(%d)" % CALM_AFTER_MS)
-        c.eq(h.js(NAMES), ["none", "none", "none", "none", "none", "blink"], "calm changes nothing held")
+        c.eq(h.js(NAMES), ["none", "none", "none", "none", "none", "blinkCalm"], "calm changes nothing held")
         h.js("__test.click(36, 36)")
         c.eq(h.js("getComputedStyle(document.querySelector('.frame')).animationName"), "nod", "the wake nod stays")
         h.js("__test.advance(1000)")

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,36 @@ TEST(AssetStream, ReadsTheWholeFileInPiecesOnTheMainLoop) {
         EXPECT_TRUE(outcome.bytes == original);
         EXPECT_LE(outcome.largest_piece, kAssetPieceBytes);
     }
+}
+
+// With a page to ask, the stream keeps at most kTripsAhead round trips'
+// worth of bytes ahead of the page, and goes on as each trip comes back.
+TEST(AssetStream, RunsAheadOfThePageByTheRoundTripsOut) {
+    const Bytes original = sample(kTripBytes * (kTripsAhead + 2));
+    const Bytes stored = assetgen::stored_stream(original, 30000);
+    const AssetEntry entry{"/f", stored, original.size()};
+    std::vector<std::function<void()>> out;
+    const auto input = asset_stream_new(entry, [&out](std::function<void()> back) { out.push_back(std::move(back)); });
+    auto* pollable = G_POLLABLE_INPUT_STREAM(input.get());
+    Bytes buffer(kAssetPieceBytes);
+    const auto read_until_blocked = [&] {
+        std::size_t total = 0;
+        while (g_pollable_input_stream_is_readable(pollable)) {
+            const gssize got = g_pollable_input_stream_read_nonblocking(pollable, buffer.data(), buffer.size(), nullptr, nullptr);
+            if (got <= 0) break;
+            total += static_cast<std::size_t>(got);
+        }
+        return total;
+    };
+    EXPECT_EQ(read_until_blocked(), kTripBytes * kTripsAhead);
+    GError* error = nullptr;
+    EXPECT_EQ(g_pollable_input_stream_read_nonblocking(pollable, buffer.data(), buffer.size(), nullptr, &error), -1);
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK));
+    g_error_free(error);
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(kTripsAhead));
+    out.front()();
+    EXPECT_EQ(read_until_blocked(), kTripBytes);
 }
 
 TEST(AssetStream, ABadStoredStreamEndsInAnErrorNotAnEnd) {

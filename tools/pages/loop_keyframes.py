@@ -8,14 +8,11 @@ A loop whose period is not a whole number of ticks gets one keyframe list
 over the least common multiple of the two, so its period stays exact.
 
   loop_keyframes.py --tick 0.2            the loops on a 0.2 s grid
-  loop_keyframes.py --tick 0.5 --suffix Calm   the calm-idle copies
-  loop_keyframes.py --tick 0.1 --suffix Calm --one-shots   the calm idle's
-      copies of the idle expressions that play once (held from one tick to
-      the next, ending at rest)
+  loop_keyframes.py --calm                 the calm idle's one slow breath
   loop_keyframes.py --check public/bubble.html
       fails unless the page holds every list exactly as written here: the
       full loops on the 0.2 s grid (the glint on 0.1 s, so its sweep stays
-      smooth), the calm copies on 0.5 s and the calm one-shots on 0.1 s
+      smooth) and the calm breath
 
 Values are rounded as the page writes them; equal neighbours are merged."""
 
@@ -40,7 +37,6 @@ def bezier(x1, y1, x2, y2):
 
 
 EASE_IN_OUT = bezier(0.42, 0, 0.58, 1)
-EASE = bezier(0.25, 0.1, 0.25, 1)
 
 
 def segments(points, easing=EASE_IN_OUT):
@@ -77,12 +73,12 @@ LOOPS = [
 ]
 
 
-ONE_SHOTS = [
-    # name, duration (s), curve, how a value is written
-    ("bounce", Fraction(31, 50), segments([(0, (0, 1, 1)), (0.3, (-5, 1.06, 0.95)), (0.58, (1, 0.97, 1.04)),
-                                          (1, (0, 1, 1))], EASE),
-     lambda v: "transform: translateY(%spx) scale(%s, %s);" % (num(v[0], 1), num(v[1], 3), num(v[2], 3))),
-]
+# Calm idle keeps the blink and one slow breath: the bloom's curve over a
+# longer period, one step per blink cycle (5.2 s), so every step lands on the
+# frame in which the eyes open again and the engine paints only around the
+# blink.
+BLINK_PERIOD = Fraction(26, 5)
+CALM_BREATH = ("bloom", "Calm", 6 * BLINK_PERIOD, BLINK_PERIOD)  # name, suffix, period, grid
 
 
 def lcm(a, b):
@@ -108,19 +104,6 @@ def keyframes(name, period, curve, write, tick):
     return span, frames
 
 
-def one_shot_keyframes(duration, curve, write, tick):
-    """Samples every tick from the start, each held until the next, and the
-    rest value at the end."""
-    frames = []
-    k = 0
-    while k * tick < duration:
-        text = write(curve(float(k * tick / duration)))
-        if not frames or frames[-1][1] != text:
-            frames.append((float(k * tick / duration) * 100, text))
-        k += 1
-    frames.append((100.0, write(curve(1.0))))
-    return frames
-
 
 def rule(name, suffix, frames):
     """One @keyframes rule as the page writes it."""
@@ -134,25 +117,28 @@ def loop_rule(name, suffix, period, curve, write, tick):
     return rule(name, suffix, keyframes(name, period, curve, write, tick)[1])
 
 
-def one_shot_rule(name, suffix, duration, curve, write, tick):
-    return rule(name, suffix, one_shot_keyframes(duration, curve, write, tick))
-
 
 # The loop lists the bubble page holds: (grid, name suffix, grids of single loops).
 PAGE_LOOPS = [
     (Fraction(1, 5), "", {"shine": Fraction(1, 10)}),
-    (Fraction(1, 2), "Calm", {}),
 ]
-# The one-shot lists it holds: (grid, name suffix).
-PAGE_ONE_SHOTS = [(Fraction(1, 10), "Calm")]
+
+
+def loop(name):
+    return next(entry for entry in LOOPS if entry[0] == name)
+
+
+def calm_breath_rule():
+    name, suffix, period, grid = CALM_BREATH
+    _name, _period, curve, write = loop(name)
+    return loop_rule(name, suffix, period, curve, write, grid)
 
 
 def check(page_path):
     page = open(page_path, encoding="utf-8").read()
     rules = [loop_rule(name, suffix, period, curve, write, own_ticks.get(name, tick))
              for tick, suffix, own_ticks in PAGE_LOOPS for name, period, curve, write in LOOPS]
-    rules += [one_shot_rule(name, suffix, duration, curve, write, tick)
-              for tick, suffix in PAGE_ONE_SHOTS for name, duration, curve, write in ONE_SHOTS]
+    rules.append(calm_breath_rule())
     missing = [text for text in rules if text not in page]
     for text in missing:
         print("%s: does not hold, as written by %s:\n%s" % (page_path, __file__, text))
@@ -163,15 +149,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--tick", type=Fraction, default=Fraction(1, 5))
     parser.add_argument("--suffix", default="")
-    parser.add_argument("--one-shots", action="store_true")
+    parser.add_argument("--calm", action="store_true")
     parser.add_argument("--check", metavar="PAGE")
     args = parser.parse_args()
     if args.check:
         raise SystemExit(check(args.check))
-    if args.one_shots:
-        for name, duration, curve, write in ONE_SHOTS:
-            print("  /* %s: %ss, sampled every %ss */" % (name, num(float(duration), 2), num(float(args.tick), 2)))
-            print(one_shot_rule(name, args.suffix, duration, curve, write, args.tick), end="")
+    if args.calm:
+        name, _suffix, period, grid = CALM_BREATH
+        print("  /* %s: %ss period, sampled every %ss */" % (name, num(float(period), 2), num(float(grid), 2)))
+        print(calm_breath_rule(), end="")
         return
     for name, period, curve, write in LOOPS:
         span = lcm(period, args.tick)

@@ -5,6 +5,7 @@
 #include <libsoup/soup.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,12 +28,38 @@ void finish_not_found(WebKitURISchemeRequest* request) {
     webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
+// The script world of the round trips, apart from the page's own scripts.
+constexpr const char* kRoundTripWorld = "ixel-pace";
+
+// A round trip to the requesting view's page process: an empty script run
+// in a world of its own, whose answer comes after every message sent to
+// that process before it.
+PageRoundTrip round_trip_to(WebKitWebView* view) {
+    const std::shared_ptr<WebKitWebView> held(WEBKIT_WEB_VIEW(g_object_ref(view)), g_object_unref);
+    return [held](std::function<void()> back) {
+        auto pending = std::make_unique<std::function<void()>>(std::move(back));
+        webkit_web_view_evaluate_javascript(
+            held.get(), "0", -1, kRoundTripWorld, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                const std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
+                GError* error = nullptr;
+                if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
+                    g_object_unref(value);
+                }
+                const GErrorPtr owned(error);
+                (*done)();
+            },
+            pending.release());
+    };
+}
+
 // Answers at once with a stream that expands the entry as the engine reads
 // it: no worker thread, and never more than one piece of the file in memory.
 void respond(WebKitURISchemeRequest* request, const AssetEntry& entry, const std::optional<std::string>& allow_origin) {
     const std::string content_type(content_type_for(entry.path));
     const auto size = static_cast<gint64>(entry.size);
-    const GObjectPtr<GInputStream> stream = asset_stream_new(entry);
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    const GObjectPtr<GInputStream> stream = asset_stream_new(entry, view ? round_trip_to(view) : PageRoundTrip{});
 
     g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream.get(), size);
     webkit_uri_scheme_response_set_status(response, SOUP_STATUS_OK, nullptr);

@@ -5,20 +5,25 @@
 // own and has no flow control for it: a stream that is always readable is
 // drained as fast as the main loop turns, and whatever the page's process has
 // not yet taken piles up in this process (measured on two cores: 35 to 45
-// MiB at the peak of one 40 MB read). So a long file rests a millisecond
-// after each kPacedBytes, about the pace the page's process takes them in:
-// this process's memory then rises 2 to 4 MiB during such a read, which
-// takes a fifth longer than unpaced (256 KiB: 2 MiB, but a third longer and
-// more; 320 KiB: 6 to 8 MiB; 384 KiB: 16 MiB). Files shorter than that never
-// wait.
-// (Watching this process's memory instead does not work: the allocator
-// keeps what the drained queue freed.)
+// MiB at the peak of one 40 MB read). So after every kTripBytes of a long
+// file the stream sends a round trip to the page's process, which comes back
+// once that process has taken every piece before it, and it stops being
+// readable while kTripsAhead trips are out: this process then never holds
+// more than about kTripBytes * kTripsAhead of the file, on a busy machine as
+// on a quiet one, and the page's process always has the next pieces queued.
+// Without a round trip (no page to ask) a long file rests a millisecond
+// after each kPacedBytes, about the pace the page's process takes them in on
+// two quiet cores (288 KiB: 2 to 4 MiB more memory there, but far more on a
+// busy machine, where that process is slower). Files shorter than that never
+// wait. (Watching this process's memory instead does not work: the
+// allocator keeps what the drained queue freed.)
 #include "web/asset_stream.hpp"
 
 #include <algorithm>
 #include <memory>
 #include <new>
 #include <span>
+#include <utility>
 
 #include "ixel/asset_reader.hpp"
 #include "web/served_pages.hpp"
@@ -27,6 +32,8 @@ namespace {
 
 constexpr std::size_t kPacedBytes = 288 * 1024;
 constexpr gint64 kRestMicroseconds = 1000;
+using ixel::gtk::kTripBytes;
+using ixel::gtk::kTripsAhead;
 
 // One response's reading: the expansion, the stored bytes it has passed and
 // its pace.
@@ -34,10 +41,13 @@ struct Serving {
     std::span<const std::uint8_t> stored;
     ixel::AssetReader reader;
     ixel::gtk::ServedPages pages;
-    std::size_t since_rest = 0;  // bytes handed out since the last rest
-    gint64 ready_at = 0;         // monotonic time the current rest ends
+    ixel::gtk::PageRoundTrip round_trip;  // empty: paced by rests
+    std::size_t since_rest = 0;           // bytes handed out since the last rest or round trip
+    gint64 ready_at = 0;                  // monotonic time the current rest ends
+    int trips_out = 0;                    // round trips sent and not yet back
 
-    explicit Serving(const ixel::AssetEntry& entry) : stored(entry.brotli), reader(entry), pages(entry.brotli) {}
+    Serving(const ixel::AssetEntry& entry, ixel::gtk::PageRoundTrip trip)
+        : stored(entry.brotli), reader(entry), pages(entry.brotli), round_trip(std::move(trip)) {}
     std::size_t consumed() const { return stored.size() - reader.input_left(); }
 };
 
@@ -66,7 +76,19 @@ gint64 rest_left(const Serving* serving) {
     return serving == nullptr ? 0 : std::max<gint64>(0, serving->ready_at - g_get_monotonic_time());
 }
 
-gssize read_piece(Serving* serving, void* buffer, gsize count, GError** error) {
+// Too far ahead of the page's process: wait for a round trip to come back.
+bool waiting_for_page(const Serving* serving) { return serving != nullptr && serving->trips_out >= kTripsAhead; }
+
+// Sends a round trip; the stream stays alive until it is back.
+void send_round_trip(GInputStream* stream, Serving* serving) {
+    ++serving->trips_out;
+    const std::shared_ptr<GInputStream> keep(G_INPUT_STREAM(g_object_ref(stream)), g_object_unref);
+    serving->round_trip([keep]() {
+        if (Serving* s = as_asset_stream(keep.get())->serving.get()) --s->trips_out;
+    });
+}
+
+gssize read_piece(GInputStream* stream, Serving* serving, void* buffer, gsize count, GError** error) {
     if (serving == nullptr) return 0;  // closed
     const auto got =
         serving->reader.read({static_cast<std::uint8_t*>(buffer), std::min(count, ixel::gtk::kAssetPieceBytes)});
@@ -76,7 +98,12 @@ gssize read_piece(Serving* serving, void* buffer, gsize count, GError** error) {
     }
     serving->pages.advance(serving->consumed());
     serving->since_rest += *got;
-    if (serving->since_rest >= kPacedBytes) {
+    if (serving->round_trip) {
+        if (serving->since_rest >= kTripBytes) {
+            serving->since_rest = 0;
+            send_round_trip(stream, serving);
+        }
+    } else if (serving->since_rest >= kPacedBytes) {
         serving->since_rest = 0;
         serving->ready_at = g_get_monotonic_time() + kRestMicroseconds;
     }
@@ -89,11 +116,12 @@ void stop_serving(IxelAssetStream* self) {
     self->serving.reset();
 }
 
-// A blocking read waits out the rest.
+// A blocking read waits out the rest; it cannot wait for a round trip,
+// which comes back on the main loop, so it goes ahead.
 gssize read_fn(GInputStream* stream, void* buffer, gsize count, GCancellable*, GError** error) {
     Serving* serving = as_asset_stream(stream)->serving.get();
     if (const gint64 left = rest_left(serving); left > 0) g_usleep(static_cast<gulong>(left));
-    return read_piece(serving, buffer, count, error);
+    return read_piece(stream, serving, buffer, count, error);
 }
 
 gboolean close_fn(GInputStream* stream, GCancellable*, GError**) {
@@ -116,12 +144,17 @@ void ixel_asset_stream_class_init(IxelAssetStreamClass* klass) {
 
 void ixel_asset_stream_init(IxelAssetStream* self) { new (&self->serving) std::unique_ptr<Serving>(); }
 
-gboolean is_readable(GPollableInputStream* stream) { return rest_left(as_asset_stream(stream)->serving.get()) == 0; }
+gboolean is_readable(GPollableInputStream* stream) {
+    const Serving* serving = as_asset_stream(stream)->serving.get();
+    return rest_left(serving) == 0 && !waiting_for_page(serving);
+}
 
-// Readable but while resting: the source fires at once, as a memory
-// stream's does, or when the rest ends.
+// Readable but while resting or waiting for the page: the source fires at
+// once, as a memory stream's does, or when the rest ends; while waiting for
+// the page it looks again every millisecond.
 GSource* create_source(GPollableInputStream* stream, GCancellable* cancellable) {
-    const gint64 left = rest_left(as_asset_stream(stream)->serving.get());
+    const Serving* serving = as_asset_stream(stream)->serving.get();
+    const gint64 left = waiting_for_page(serving) ? kRestMicroseconds : rest_left(serving);
     GSource* ready = g_timeout_source_new(static_cast<guint>((left + 999) / 1000));
     GSource* source = g_pollable_source_new_full(stream, ready, cancellable);
     g_source_unref(ready);
@@ -130,11 +163,11 @@ GSource* create_source(GPollableInputStream* stream, GCancellable* cancellable) 
 
 gssize read_nonblocking(GPollableInputStream* stream, void* buffer, gsize count, GError** error) {
     Serving* serving = as_asset_stream(stream)->serving.get();
-    if (rest_left(serving) > 0) {
+    if (rest_left(serving) > 0 || waiting_for_page(serving)) {
         g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK, "resting");
         return -1;
     }
-    return read_piece(serving, buffer, count, error);
+    return read_piece(G_INPUT_STREAM(stream), serving, buffer, count, error);
 }
 
 void ixel_asset_stream_pollable_init(GPollableInputStreamInterface* iface) {
@@ -147,9 +180,9 @@ void ixel_asset_stream_pollable_init(GPollableInputStreamInterface* iface) {
 
 namespace ixel::gtk {
 
-GObjectPtr<GInputStream> asset_stream_new(const AssetEntry& entry) {
+GObjectPtr<GInputStream> asset_stream_new(const AssetEntry& entry, PageRoundTrip round_trip) {
     auto* stream = static_cast<IxelAssetStream*>(g_object_new(ixel_asset_stream_get_type(), nullptr));
-    stream->serving = std::make_unique<Serving>(entry);
+    stream->serving = std::make_unique<Serving>(entry, std::move(round_trip));
     return GObjectPtr<GInputStream>(G_INPUT_STREAM(stream));
 }
 

@@ -3,6 +3,8 @@
 // serving a file holds one piece of it at a time instead of the whole file.
 #include <gio/gio.h>
 
+#include <functional>
+
 #include "glib/gobject_ptr.hpp"
 #include "ixel/assets.hpp"
 
@@ -13,11 +15,23 @@ namespace ixel::gtk {
 // costs more than its bytes, so fewer, fuller pieces read fastest.
 inline constexpr gsize kAssetPieceBytes = 8192;
 
-// A pollable stream of `entry`'s expanded bytes: readable at once, except
-// for a millisecond's rest now and then in a long file (asset_stream.cpp
-// says why), which a blocking read waits out. A stored stream that turns out corrupt, truncated or of
-// the wrong length fails the read that meets it with G_IO_ERROR_INVALID_DATA;
-// the stream never reports the end of a short file. `entry` must outlive it.
-GObjectPtr<GInputStream> asset_stream_new(const AssetEntry& entry);
+// With a page to ask, a long file sends a round trip after every
+// kTripBytes and stops being readable while kTripsAhead of them are out.
+inline constexpr gsize kTripBytes = 256 * 1024;
+inline constexpr int kTripsAhead = 8;
+
+// Sends a message to the reading page's process that comes back once that
+// process has handled everything sent to it before; calls `back` then (also
+// when the message fails), on the main loop.
+using PageRoundTrip = std::function<void(std::function<void()> back)>;
+
+// A pollable stream of `entry`'s expanded bytes. In a long file it keeps
+// only a few hundred KiB ahead of the page's process (asset_stream.cpp says
+// why): with `round_trip`, by the page's own pace, otherwise by a
+// millisecond's rest now and then, which a blocking read waits out. A
+// stored stream that turns out corrupt, truncated or of the wrong length
+// fails the read that meets it with G_IO_ERROR_INVALID_DATA; the stream
+// never reports the end of a short file. `entry` must outlive it.
+GObjectPtr<GInputStream> asset_stream_new(const AssetEntry& entry, PageRoundTrip round_trip = {});
 
 }  // namespace ixel::gtk
