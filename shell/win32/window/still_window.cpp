@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ixel/placement.hpp"
+#include "system/system_text.hpp"
 #include "window/still_picture.hpp"
 
 namespace ixel::win32 {
@@ -14,14 +15,6 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"IxelStillWindow";
 constexpr double kBaseDpi = 96.0;
-
-std::wstring wide(std::string_view text) {
-    if (text.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
-    return out;
-}
 
 Error windows_error(std::string_view step) {
     return fail("cannot show the still window: ", step, " failed (error ", std::to_string(GetLastError()), ")");
