@@ -31,7 +31,8 @@ Error failure(std::string_view what, const std::string& name, LSTATUS status) {
 
 }  // namespace
 
-RunAtLogIn::RunAtLogIn(std::string_view name, std::wstring command) : name_(name), wide_name_(wide(name)), command_(std::move(command)) {}
+RunAtLogIn::RunAtLogIn(std::string_view name, std::wstring command)
+    : name_(name), wide_name_(wide(name)), command_(std::move(command)) {}
 
 std::optional<bool> RunAtLogIn::is_enabled() const {
     DWORD size = 0;
@@ -46,7 +47,8 @@ std::optional<bool> RunAtLogIn::is_enabled() const {
 
 Result<void> RunAtLogIn::enable() const {
     const auto bytes = static_cast<DWORD>((command_.size() + 1) * sizeof(wchar_t));
-    if (const LSTATUS status = RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, wide_name_.c_str(), REG_SZ, command_.c_str(), bytes);
+    if (const LSTATUS status =
+            RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, wide_name_.c_str(), REG_SZ, command_.c_str(), bytes);
         status != ERROR_SUCCESS) {
         return failure("write", name_, status);
     }

@@ -8,6 +8,7 @@
 
 #include "ixel/desktop.hpp"
 #include "system/system_text.hpp"
+#include "system/window_class.hpp"
 
 namespace ixel::win32 {
 namespace {
@@ -30,18 +31,6 @@ LRESULT CALLBACK answer_launches(HWND window, UINT message, WPARAM wparam, LPARA
     if (request == nullptr || request->dwData != kBringUpPanel || on_activated == nullptr) return FALSE;
     (*on_activated)();
     return TRUE;
-}
-
-bool register_class() {
-    static const bool registered = [] {
-        WNDCLASSEXW window_class{};
-        window_class.cbSize = sizeof window_class;
-        window_class.lpfnWndProc = answer_launches;
-        window_class.hInstance = GetModuleHandleW(nullptr);
-        window_class.lpszClassName = kWindowClass;
-        return RegisterClassExW(&window_class) != 0;
-    }();
-    return registered;
 }
 
 // The mutex of the first copy, held until the process ends.
@@ -68,12 +57,13 @@ RunningCopyAnswer ask_copy(std::string_view app_id, std::chrono::milliseconds ti
         if (std::chrono::steady_clock::now() >= deadline) return {RunningCopy::silent, {}};
         std::this_thread::sleep_for(kLookAgain);
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    using std::chrono::milliseconds;
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     COPYDATASTRUCT request{kBringUpPanel, 0, nullptr};
     DWORD_PTR answer = FALSE;
     SetLastError(ERROR_SUCCESS);
     if (SendMessageTimeoutW(copy, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&request), SMTO_ABORTIFHUNG,
-                            static_cast<UINT>(std::max<std::chrono::milliseconds::rep>(left.count(), 1)),
+                            static_cast<UINT>(std::max<milliseconds::rep>(left.count(), 1)),
                             &answer) == 0) {
         const DWORD error = GetLastError();
         if (error == ERROR_TIMEOUT || error == ERROR_SUCCESS) return {RunningCopy::silent, {}};
@@ -86,7 +76,9 @@ RunningCopyAnswer ask_copy(std::string_view app_id, std::chrono::milliseconds ti
 }  // namespace
 
 Result<ActivationWindow> ActivationWindow::open(std::string_view app_id, std::function<void()> on_activated) {
-    if (!register_class()) return fail("cannot answer later launches: ", error_text(GetLastError()));
+    if (!register_window_class(kWindowClass, answer_launches)) {
+        return fail("cannot answer later launches: ", error_text(GetLastError()));
+    }
     ActivationWindow opened;
     opened.on_activated_ = std::make_unique<std::function<void()>>(std::move(on_activated));
     opened.window_.reset(CreateWindowExW(0, kWindowClass, wide(app_id).c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,

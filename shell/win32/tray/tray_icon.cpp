@@ -9,18 +9,9 @@
 #include "ixel/warning.hpp"
 #include "system/system_text.hpp"
 #include "system/unique_handles.hpp"
+#include "system/window_class.hpp"
 
 namespace ixel::win32 {
-
-struct IconDestroyer {
-    void operator()(HICON icon) const { DestroyIcon(icon); }
-};
-using UniqueIcon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroyer>;
-
-struct BitmapDeleter {
-    void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
-};
-using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
 
 struct TrayIcon::State {
     TrayIconInputs inputs;
@@ -135,23 +126,13 @@ LRESULT CALLBACK tray_window(HWND window, UINT message, WPARAM wparam, LPARAM lp
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-bool register_class() {
-    static const bool registered = [] {
-        WNDCLASSEXW window_class{};
-        window_class.cbSize = sizeof window_class;
-        window_class.lpfnWndProc = tray_window;
-        window_class.hInstance = GetModuleHandleW(nullptr);
-        window_class.lpszClassName = kWindowClass;
-        return RegisterClassExW(&window_class) != 0;
-    }();
-    return registered;
-}
-
 }  // namespace
 
 Result<TrayIcon> TrayIcon::show(const TrayIconInputs& inputs, std::function<void(std::string_view id)> on_item) {
     taskbar_created();
-    if (!register_class()) return fail("cannot show the tray icon: ", error_text(GetLastError()));
+    if (!register_window_class(kWindowClass, tray_window)) {
+        return fail("cannot show the tray icon: ", error_text(GetLastError()));
+    }
     auto state = std::make_unique<State>();
     state->inputs = inputs;
     state->on_item = std::move(on_item);
