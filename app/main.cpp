@@ -1,6 +1,8 @@
 // Entry point: hands over to a copy of the program that already runs, or
 // prepares the web engine, builds the application from the compiled-in
-// settings and runs the GTK main loop until the tray's quit.
+// settings and runs the desktop's event loop until the tray's quit. The
+// build supplies what differs between platforms: the desktop backend
+// (ixel::desktop), the embedded pages and the model notice.
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,19 +10,10 @@
 #include "engine_setting.hpp"
 #include "fatal.hpp"
 #include "host.hpp"
-#include "ixel/embedded_model_record.hpp"
 #include "ixel/desktop.hpp"
 #include "ixel/running_copy.hpp"
-#include "ixel/warning.hpp"
+#include "model_notice.hpp"
 #include "settings.hpp"
-
-namespace {
-
-constexpr const char* kStandInModelWarning =
-    "the embedded speech model is a stand-in: speech recognition will not work; "
-    "build with the published model (scripts/fetch-model.sh) to have it";
-
-}  // namespace
 
 int main() {
     // A copy that already runs brings its panel up instead, and this launch
@@ -36,7 +29,7 @@ int main() {
     // exists (engine_setting.hpp).
     ixel::set_engine_setting();
 
-    if (ixel::kEmbeddedModel.kind == ixel::EmbeddedModel::Kind::stand_in) ixel::warn(kStandInModelWarning);
+    ixel::warn_about_embedded_model();
 
     const ixel::AppContext context = ixel::build_context_on_large_stack();
 

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "ixel/placement.hpp"
+#include "system/system_text.hpp"
+#include "system/window_class.hpp"
 #include "window/still_picture.hpp"
 
 namespace ixel::win32 {
@@ -15,29 +17,8 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"IxelStillWindow";
 constexpr double kBaseDpi = 96.0;
 
-std::wstring wide(std::string_view text) {
-    if (text.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
-    return out;
-}
-
 Error windows_error(std::string_view step) {
     return fail("cannot show the still window: ", step, " failed (error ", std::to_string(GetLastError()), ")");
-}
-
-bool register_class() {
-    static const bool registered = [] {
-        WNDCLASSEXW window_class{};
-        window_class.cbSize = sizeof window_class;
-        window_class.lpfnWndProc = DefWindowProcW;
-        window_class.hInstance = GetModuleHandleW(nullptr);
-        window_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        window_class.lpszClassName = kWindowClass;
-        return RegisterClassExW(&window_class) != 0;
-    }();
-    return registered;
 }
 
 // The primary monitor's scale (its DPI over 96), 1 when unknown.
@@ -81,7 +62,7 @@ Result<UniqueWindow> show_still_window(const WindowSettings& settings) {
                                        scale_constant(settings.position->y, scale)}
                                : POINT{0, 0};
 
-    if (!register_class()) return windows_error("RegisterClassExW");
+    if (!register_window_class(kWindowClass, DefWindowProcW)) return windows_error("RegisterClassExW");
     UniqueWindow window(CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
                                         kWindowClass, wide(settings.title).c_str(), WS_POPUP, position.x, position.y,
                                         picture.width, picture.height, nullptr, nullptr, GetModuleHandleW(nullptr),

@@ -5,18 +5,11 @@
 // transparent pixels passing to what lies below.
 #include <windows.h>
 
-#include <memory>
-#include <type_traits>
-
 #include "ixel/result.hpp"
 #include "ixel/settings.hpp"
+#include "system/unique_handles.hpp"
 
 namespace ixel::win32 {
-
-struct WindowDestroyer {
-    void operator()(HWND window) const { DestroyWindow(window); }
-};
-using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
 
 // Makes the process's pixels physical on every monitor, so the core's
 // geometry holds: the first call of the program's desktop.

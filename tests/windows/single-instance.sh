@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Single instance under Wine: while a first copy holds the application id
+# (ixel_running_copy_probe.exe, the Win32 desktop's own claim and activation
+# window), launching ixel-desktop.exe must hand over and end with status 0,
+# silent, and the first copy must be told (it prints "activated"). A first
+# copy that never pumps its messages costs the launch its timeout: status 1
+# and the report that the copy did not answer.
+#
+#   tests/windows/single-instance.sh PROGRAM.exe PROBE.exe PREFIX
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+  echo "usage: $0 PROGRAM.exe PROBE.exe PREFIX" >&2
+  exit 2
+fi
+program="$1" probe="$2" prefix="$3"
+source "$(dirname "$0")/wine-session.sh"
+begin_wine_session "$prefix"
+start_display 640x480x24
+export IXEL_WINE_DISPLAY="$DISPLAY"
+unset DISPLAY
+
+# first_copy NAME [ARG]: the probe in the background, waited for until it answers.
+first_copy() {
+  "$windows_tests/wine-run.sh" "$prefix" "$probe" ${2:+"$2"} >"$work/$1" 2>&1 &
+  first=$!
+  for _ in $(seq 300); do grep -q listening "$work/$1" && return 0; sleep 0.1; done
+  echo "FAIL: the first copy ($1) did not start:" >&2
+  cat "$work/$1" >&2
+  exit 1
+}
+
+# later_launch NAME: the program, its status in $status.
+later_launch() {
+  status=0
+  timeout 20 "$windows_tests/wine-run.sh" "$prefix" "$program" >"$work/$1.out" 2>"$work/$1.err" || status=$?
+  # The launch's run ends the prefix's processes, the first copy with them.
+  wait "$first" 2>/dev/null || true
+}
+
+first_copy answering
+later_launch handed_over
+[ "$status" = 0 ] || { echo "FAIL: a launch beside a running copy ended with status $status, expected 0" >&2; failed=1; }
+[ -s "$work/handed_over.err" ] && { echo "FAIL: it reported:" >&2; cat "$work/handed_over.err" >&2; failed=1; }
+expect "the running copy was told" '^activated' "$(tr -d '\r' <"$work/answering")"
+
+first_copy frozen frozen
+later_launch unanswered
+[ "$status" = 1 ] || { echo "FAIL: a launch beside a hung copy ended with status $status, expected 1" >&2; failed=1; }
+expect "the report on a hung copy" 'error: Ixel is already running but did not answer within 3 s$' \
+  "$(tr -d '\r' <"$work/unanswered.err")"
+exit "$failed"
