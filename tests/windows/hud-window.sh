@@ -30,23 +30,8 @@ start_display 1600x1000x24
 click_on_hud() {
   IXEL_WINE_DISPLAY="$DISPLAY" "$windows_tests/wine-run.sh" "$prefix" "$probe" "$@" >"$work/probe.out" 2>"$work/probe.err" &
   session_pids+=("$!")
-  for _ in $(seq 200); do grep -q shown "$work/probe.out" 2>/dev/null && break; sleep 0.1; done
-  if ! grep -q shown "$work/probe.out"; then
-    echo "FAIL: the HUD was not shown within 20 s" >&2
-    cat "$work/probe.err" >&2
-    exit 1
-  fi
-  window=""
-  for _ in $(seq 50); do
-    window=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) .* ${width}x${height}+${x}+${y} .*/\1/p" | head -n1)
-    [ -n "$window" ] && xwininfo -id "$window" | grep -q 'IsViewable' && break
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then
-    echo "FAIL: no ${width}x${height} window at +${x}+${y} ($(tr -d '\r' <"$work/probe.out")); the root's children:" >&2
-    xwininfo -root -children >&2
-    exit 1
-  fi
+  wait_shown "the HUD" "$work/probe.out" "$work/probe.err"
+  shown_window "${width}x${height}+${x}+${y}"
   info="$(xwininfo -id "$window")"
   xdotool mousemove $((x + width / 2)) $((y + height / 2)) click 1
   for _ in $(seq 50); do grep -q clicked "$work/probe.out" && break; sleep 0.1; done
