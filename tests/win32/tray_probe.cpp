@@ -1,5 +1,5 @@
 // The tray icon on its own, for tests/windows/tray-icon.sh: the compiled-in
-// icon with the core's tooltip and menu, shown as the Win32 desktop does
+// icon with the program's tooltip (the product's name) and the core's menu, shown as the Win32 desktop does
 // (TrayIcon). Prints "shown" once it is up and "item <id>" for each choice.
 #include <windows.h>
 
@@ -8,11 +8,12 @@
 
 #include "embedded_pictures.hpp"
 #include "ixel/tray_menu.hpp"
+#include "settings.hpp"
 #include "tray/tray_icon.hpp"
 
 int main() {
     auto tray = ixel::win32::TrayIcon::show(
-        {ixel::kTrayTooltip, ixel::kTrayMenu, ixel::window_icon_rgba(), static_cast<int>(ixel::kWindowIconSide),
+        {ixel::app_settings().product_name, ixel::kTrayMenu, ixel::window_icon_rgba(), static_cast<int>(ixel::kWindowIconSide),
          ixel::no_tray_notice()},
         [](std::string_view id) {
             std::printf("item %s\n", std::string(id).c_str());
