@@ -4,6 +4,7 @@
 // back after teardown, on both sides.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,11 +31,13 @@ struct FakeRuntime {
                 reinterpret_cast<void (*)()>(GetProcAddress(module.get(), "fake_runtime_record")))();
             refuse = reinterpret_cast<FakeRuntimeRefuseFunction>(
                 reinterpret_cast<void (*)()>(GetProcAddress(module.get(), "fake_runtime_refuse")));
+            drop = reinterpret_cast<void (*)()>(GetProcAddress(module.get(), "fake_runtime_drop"));
         }
     }
     UniqueModule module;
     FakeRuntimeRecord* record = nullptr;
     FakeRuntimeRefuseFunction refuse = nullptr;
+    FakeRuntimeDropFunction drop = nullptr;
 };
 
 const EnvironmentSetup kSetup{L"C:\\users\\ixel\\web data", wide(kEngineValue)};
@@ -93,27 +96,39 @@ TEST(Environment, CreatedThroughEachEntryWithTheOptions) {
     }
 }
 
-TEST(Environment, ARefusalIsHeardOnceAndHoldsNothing) {
+// Refused at once, or taken on and let go of: either way the caller hears
+// of it once, and nothing stays held.
+TEST(Environment, AFailureIsHeardOnceAndHoldsNothing) {
     const FakeRuntime fake;
     ASSERT_NE(fake.refuse, nullptr);
-    fake.refuse(E_ACCESSDENIED);
-    std::optional<Outcome> outcome;
-    int calls = 0;
-    auto loaded = create_environment({WebView2Runtime::Entry::loader_beside_program, kFakeRuntime, L""}, kSetup,
-                                     [&](Outcome created) {
-                                         ++calls;
-                                         outcome = std::move(created);
-                                     });
-    ASSERT_TRUE(loaded);
-    pump_until(outcome);
-    ASSERT_TRUE(outcome);
-    ASSERT_FALSE(*outcome);
-    EXPECT_NE(outcome->error().message.find("the WebView2 environment could not be created (error 2147942405"),
-              std::string::npos)
-        << outcome->error().message;
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(fake.record->live_objects, 0);
-    EXPECT_EQ(webview2::live_com_objects(), 0u);
+    ASSERT_NE(fake.drop, nullptr);
+    struct Case {
+        std::function<void()> arrange;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[&] { fake.refuse(E_ACCESSDENIED); }, "the WebView2 environment could not be created (error 2147942405"},
+        {[&] { fake.drop(); }, "the WebView2 runtime gave up creating the environment"},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        std::optional<Outcome> outcome;
+        int calls = 0;
+        auto loaded = create_environment({WebView2Runtime::Entry::loader_beside_program, kFakeRuntime, L""}, kSetup,
+                                         [&](Outcome created) {
+                                             ++calls;
+                                             outcome = std::move(created);
+                                         });
+        ASSERT_TRUE(loaded);
+        pump_until(outcome);
+        ASSERT_TRUE(outcome) << c.message;
+        ASSERT_FALSE(*outcome);
+        EXPECT_EQ(outcome->error().message.substr(0, c.message.size()), c.message);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(fake.record->live_objects, 0);
+        EXPECT_EQ(fake.record->held, 0);
+        EXPECT_EQ(webview2::live_com_objects(), 0u);
+    }
 }
 
 TEST(Environment, AMissingDllOrEntryIsAnError) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include "webview2/com_object.hpp"
 
@@ -14,6 +15,7 @@ using namespace ixel::webview2;
 
 FakeRuntimeRecord record{};
 HRESULT refusal = S_OK;
+bool drop = false;
 ICoreWebView2EnvironmentOptions* pending_options = nullptr;
 ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* pending_handler = nullptr;
 
@@ -49,9 +51,11 @@ void copy_text(ICoreWebView2EnvironmentOptions* options, HRESULT (STDMETHODCALLT
 // Completes the pending creation, then gives back what it held.
 void CALLBACK complete(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
-    auto* environment = new FakeEnvironment;
-    pending_handler->Invoke(S_OK, environment);
-    environment->Release();
+    if (!std::exchange(drop, false)) {
+        auto* environment = new FakeEnvironment;
+        pending_handler->Invoke(S_OK, environment);
+        environment->Release();
+    }
     pending_handler->Release();
     pending_options->Release();
     record.held -= 2;
@@ -92,6 +96,7 @@ extern "C" {
 
 FakeRuntimeRecord* fake_runtime_record() { return &record; }
 void fake_runtime_refuse(HRESULT error) { refusal = error; }
+void fake_runtime_drop() { drop = true; }
 
 __declspec(dllexport) HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
     PCWSTR, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,

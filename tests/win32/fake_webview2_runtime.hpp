@@ -21,9 +21,12 @@ struct FakeRuntimeRecord {
 
 using FakeRuntimeRecordFunction = FakeRuntimeRecord* (*)();
 using FakeRuntimeRefuseFunction = void (*)(HRESULT);
+using FakeRuntimeDropFunction = void (*)();
 
 // The record (cleared by each call of an entry point).
 __declspec(dllexport) FakeRuntimeRecord* fake_runtime_record();
 // The next entry point call fails at once with `error` (S_OK: completes).
 __declspec(dllexport) void fake_runtime_refuse(HRESULT error);
+// The next creation is taken on, then let go of without completing it.
+__declspec(dllexport) void fake_runtime_drop();
 }

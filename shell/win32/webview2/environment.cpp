@@ -70,6 +70,9 @@ private:
 class Completed final : public ComObject<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> {
 public:
     explicit Completed(EnvironmentReady ready) : ready_(std::move(ready)) {}
+    // A runtime that lets go of the handler without calling it still ends
+    // the wait.
+    ~Completed() override { finish(fail("the WebView2 runtime gave up creating the environment")); }
 
     HRESULT STDMETHODCALLTYPE Invoke(HRESULT error, ICoreWebView2Environment* environment) override {
         if (FAILED(error) || environment == nullptr) {

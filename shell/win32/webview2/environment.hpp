@@ -33,7 +33,9 @@ struct LoadedRuntime {
 
 // Loads `runtime.dll` and starts the creation. An Error when the DLL or its
 // entry point is missing (then `ready` is not called); otherwise `ready` is
-// called once, with the entry's failure when it refuses at once.
+// called once: with the environment, with the entry's failure when it
+// refuses at once, or with an error when the runtime lets go of the
+// creation without completing it.
 Result<LoadedRuntime> create_environment(const WebView2Runtime& runtime, const EnvironmentSetup& setup,
                                          EnvironmentReady ready);
 
