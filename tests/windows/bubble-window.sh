@@ -34,25 +34,8 @@ session_pids+=("$!")
 
 IXEL_WINE_DISPLAY="$DISPLAY" "$windows_tests/wine-run.sh" "$prefix" "$probe" >"$work/probe.out" 2>"$work/probe.err" &
 session_pids+=("$!")
-for _ in $(seq 200); do grep -q shown "$work/probe.out" 2>/dev/null && break; sleep 0.1; done
-if ! grep -q shown "$work/probe.out"; then
-  echo "FAIL: the still window was not shown within 20 s" >&2
-  cat "$work/probe.err" >&2
-  exit 1
-fi
-
-# The top-level X window at the bubble's place and size.
-window=""
-for _ in $(seq 50); do
-  window=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) .* ${side}x${side}+${x}+${y} .*/\1/p" | head -n1)
-  [ -n "$window" ] && xwininfo -id "$window" | grep -q 'IsViewable' && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  echo "FAIL: no ${side}x${side} window at +${x}+${y}; the root's children:" >&2
-  xwininfo -root -children >&2
-  exit 1
-fi
+wait_shown "the still window" "$work/probe.out" "$work/probe.err"
+shown_window "${side}x${side}+${x}+${y}"
 info="$(xwininfo -id "$window")"
 sleep 1  # the compositor paints
 

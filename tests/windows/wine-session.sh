@@ -8,6 +8,13 @@
 #   start_display WxHxD         a private Xvfb display, exported as DISPLAY
 #   expect WHAT PATTERN TEXT    failed=1 and a FAIL line naming WHAT when no
 #                               line of TEXT matches the extended PATTERN
+#   wait_shown WHAT OUT ERR     waits up to 20 s for a line "shown" in the
+#                               file OUT; without one, a FAIL naming WHAT,
+#                               the file ERR and exit 1
+#   shown_window WxH+X+Y        sets $window to the viewable top-level X
+#                               window of that geometry, waiting up to 5 s;
+#                               without one, a FAIL, the root's children and
+#                               exit 1
 
 windows_tests="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 session_pids=()
@@ -45,4 +52,25 @@ expect() {
     echo "FAIL: $1 (no line matching '$2')" >&2
     failed=1
   fi
+}
+
+wait_shown() {
+  for _ in $(seq 200); do grep -q shown "$2" 2>/dev/null && break; sleep 0.1; done
+  if ! grep -q shown "$2"; then
+    echo "FAIL: $1 was not shown within 20 s" >&2
+    cat "$3" >&2
+    exit 1
+  fi
+}
+
+shown_window() {
+  window=""
+  for _ in $(seq 50); do
+    window=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) .* $1 .*/\1/p" | head -n1)
+    [ -n "$window" ] && xwininfo -id "$window" | grep -q 'IsViewable' && return 0
+    sleep 0.1
+  done
+  echo "FAIL: no viewable window of geometry $1; the root's children:" >&2
+  xwininfo -root -children >&2
+  exit 1
 }

@@ -1,9 +1,7 @@
 #include "shortcut/hot_key.hpp"
 
-#include <algorithm>
 #include <cctype>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 
@@ -12,73 +10,68 @@
 namespace ixel::win32 {
 namespace {
 
-struct Name {
-    std::string_view name;  // lower case, as matched
+constexpr struct {
+    AcceleratorModifier modifier;
     UINT value;
+} kModifiers[] = {
+    {kModControl, MOD_CONTROL},
+    {kModAlt, MOD_ALT},
+    {kModShift, MOD_SHIFT},
+    {kModSuper, MOD_WIN},
 };
 
-constexpr Name kModifiers[] = {
-    {"ctrl", MOD_CONTROL},  {"control", MOD_CONTROL}, {"cmdorctrl", MOD_CONTROL}, {"commandorcontrol", MOD_CONTROL},
-    {"shift", MOD_SHIFT},   {"alt", MOD_ALT},         {"super", MOD_WIN},         {"meta", MOD_WIN},
-    {"win", MOD_WIN},
+// The virtual keys of the core's named keys, by X keysym name; letters,
+// digits and F1-F24 follow their own rule. Punctuation is the US layout's key
+// (VK_OEM_*), as Windows names them.
+constexpr struct {
+    std::string_view keysym;
+    UINT value;
+} kNamedKeys[] = {
+    {"space", VK_SPACE},         {"Tab", VK_TAB},
+    {"Return", VK_RETURN},       {"Escape", VK_ESCAPE},
+    {"BackSpace", VK_BACK},      {"Delete", VK_DELETE},
+    {"Insert", VK_INSERT},       {"Home", VK_HOME},
+    {"End", VK_END},             {"Page_Up", VK_PRIOR},
+    {"Page_Down", VK_NEXT},      {"Up", VK_UP},
+    {"Down", VK_DOWN},           {"Left", VK_LEFT},
+    {"Right", VK_RIGHT},         {"Print", VK_SNAPSHOT},
+    {"Pause", VK_PAUSE},         {"plus", VK_OEM_PLUS},
+    {"equal", VK_OEM_PLUS},      {"minus", VK_OEM_MINUS},
+    {"comma", VK_OEM_COMMA},     {"period", VK_OEM_PERIOD},
+    {"slash", VK_OEM_2},         {"grave", VK_OEM_3},
+    {"bracketleft", VK_OEM_4},   {"backslash", VK_OEM_5},
+    {"bracketright", VK_OEM_6},  {"apostrophe", VK_OEM_7},
+    {"semicolon", VK_OEM_1},
 };
 
-// Keys with a name; letters, digits and F1-F24 follow their own rule.
-constexpr Name kNamedKeys[] = {
-    {"space", VK_SPACE},    {"enter", VK_RETURN},   {"return", VK_RETURN}, {"escape", VK_ESCAPE},
-    {"esc", VK_ESCAPE},     {"tab", VK_TAB},        {"backspace", VK_BACK}, {"delete", VK_DELETE},
-    {"insert", VK_INSERT},  {"home", VK_HOME},      {"end", VK_END},       {"pageup", VK_PRIOR},
-    {"pagedown", VK_NEXT},  {"up", VK_UP},          {"down", VK_DOWN},     {"left", VK_LEFT},
-    {"right", VK_RIGHT},    {"printscreen", VK_SNAPSHOT}, {"pause", VK_PAUSE},
-};
-
-std::string lower(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (c != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+std::optional<UINT> virtual_key(const std::string& keysym) {
+    if (keysym.size() == 1) return static_cast<UINT>(std::toupper(static_cast<unsigned char>(keysym[0])));
+    if (keysym.size() >= 2 && keysym[0] == 'F' && std::isdigit(static_cast<unsigned char>(keysym[1]))) {
+        return static_cast<UINT>(VK_F1 + std::stoi(keysym.substr(1)) - 1);  // the core reads F1-F24 only
     }
-    return out;
-}
-
-const Name* find(std::span<const Name> table, std::string_view name) {
-    const auto found = std::ranges::find(table, name, &Name::name);
-    return found == table.end() ? nullptr : &*found;
-}
-
-std::optional<UINT> key_code(std::string_view key) {
-    if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) {
-        return static_cast<UINT>(std::toupper(static_cast<unsigned char>(key[0])));
+    for (const auto& named : kNamedKeys) {
+        if (named.keysym == keysym) return named.value;
     }
-    if (key.size() >= 2 && key.size() <= 3 && key[0] == 'f' &&
-        std::all_of(key.begin() + 1, key.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
-        const int number = std::stoi(std::string(key.substr(1)));
-        if (number >= 1 && number <= 24) return static_cast<UINT>(VK_F1 + number - 1);
-    }
-    if (const Name* named = find(kNamedKeys, key)) return named->value;
     return std::nullopt;
 }
 
 }  // namespace
 
-Result<HotKey> parse_hot_key(std::string_view accelerator) {
-    const std::string bad = "bad shortcut \"" + std::string(accelerator) + "\": ";
+Result<HotKey> hot_key_for(const Accelerator& accelerator) {
     HotKey hot_key;
-    std::string_view rest = accelerator;
-    while (true) {
-        const auto plus = rest.find('+', 1);  // a lone "+" ends no part
-        const std::string part = lower(rest.substr(0, plus));
-        if (part.empty()) return fail(bad, "an empty part");
-        if (plus == std::string_view::npos) {
-            const auto key = key_code(part);
-            if (!key) return fail(bad, "no key named ", part);
-            hot_key.virtual_key = *key;
-            return hot_key;
-        }
-        const Name* modifier = find(kModifiers, part);
-        if (modifier == nullptr) return fail(bad, "no modifier named ", part);
-        hot_key.modifiers |= modifier->value;
-        rest.remove_prefix(plus + 1);
+    for (const auto& modifier : kModifiers) {
+        if (accelerator.modifiers & modifier.modifier) hot_key.modifiers |= modifier.value;
     }
+    const auto key = virtual_key(accelerator.keysym);
+    if (!key) return fail("no Windows key for the shortcut's key ", accelerator.key_label);
+    hot_key.virtual_key = *key;
+    return hot_key;
+}
+
+Result<HotKey> parse_hot_key(std::string_view accelerator) {
+    auto parsed = parse_accelerator(accelerator);
+    if (!parsed) return std::move(parsed).error();
+    return hot_key_for(*parsed);
 }
 
 Result<HotKeyRegistration> HotKeyRegistration::register_keys(HWND window, int id, std::string_view accelerator) {

@@ -1,13 +1,14 @@
 #pragma once
-// The show shortcut as a Win32 hot key: the accelerator text ("Ctrl+Shift+J")
-// read into RegisterHotKey's modifiers and virtual key, and the
-// registration, which fails when another program holds the keys. Windows
-// posts WM_HOTKEY with the registration's id to its window once per press.
+// The show shortcut as a Win32 hot key: the core's accelerator
+// ("Ctrl+Shift+J", read by parse_accelerator) carried over to
+// RegisterHotKey's modifiers and virtual key, and the registration, which
+// fails when another program holds the keys. Windows posts WM_HOTKEY with the
+// registration's id to its window once per press.
 #include <windows.h>
 
-#include <string>
 #include <string_view>
 
+#include "ixel/accelerator.hpp"
 #include "ixel/result.hpp"
 
 namespace ixel::win32 {
@@ -19,10 +20,11 @@ struct HotKey {
     bool operator==(const HotKey&) const = default;
 };
 
-// Parts joined by '+', modifiers first and one key last, case-insensitive.
-// Modifiers: Ctrl/Control/CmdOrCtrl/CommandOrControl, Shift, Alt,
-// Super/Meta/Win. Keys: letters, digits, F1-F24 and a few named keys
-// (Space, Enter, Escape, Tab, ...). A failure names the shortcut and the fault.
+// The accelerator's modifiers and key as Win32 codes. Every key the core
+// reads has one; a failure names the key that has none.
+Result<HotKey> hot_key_for(const Accelerator& accelerator);
+
+// The accelerator text read by the core, then carried over by hot_key_for.
 Result<HotKey> parse_hot_key(std::string_view accelerator);
 
 // A hot key registered for `window` under `id`, unregistered when it goes.

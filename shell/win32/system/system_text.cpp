@@ -10,6 +10,15 @@ std::wstring wide(std::string_view text) {
     return out;
 }
 
+std::string narrow(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
+    return out;
+}
+
 std::string error_text(DWORD code) {
     std::string text = "error " + std::to_string(code);
     char message[512] = {};

@@ -1,8 +1,8 @@
 #pragma once
-// A transparent window's still first frame, shown before its page exists:
-// a layered window (per-pixel alpha through UpdateLayeredWindow), topmost,
-// a tool window (no taskbar entry), never activated, clicks on its
-// transparent pixels passing to what lies below.
+// A see-through window's still first frame, shown before its page exists, in
+// the program's layered window (window/layered_window): per-pixel alpha,
+// topmost, no taskbar entry, never activated, clicks on its transparent
+// pixels passing to what lies below.
 #include <windows.h>
 
 #include "ixel/result.hpp"
