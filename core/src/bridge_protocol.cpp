@@ -278,14 +278,16 @@ std::string to_json_text(const nlohmann::json& value) {
     return value.dump(-1, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace);
 }
 
+std::string reply_head(std::optional<RequestId> id) {
+    return "{\"kind\":\"reply\",\"id\":" + (id ? std::to_string(*id) : std::string("null")) + ",";
+}
+
 std::string encode_success(std::optional<RequestId> id, const nlohmann::json& value) {
-    return "{\"kind\":\"reply\",\"id\":" + (id ? std::to_string(*id) : std::string("null")) +
-           ",\"ok\":true,\"value\":" + to_json_text(value) + "}";
+    return reply_head(id) + "\"ok\":true,\"value\":" + to_json_text(value) + "}";
 }
 
 std::string encode_failure(std::optional<RequestId> id, std::string_view message) {
-    return "{\"kind\":\"reply\",\"id\":" + (id ? std::to_string(*id) : std::string("null")) +
-           ",\"ok\":false,\"error\":" + to_json_text(json(std::string(message))) + "}";
+    return reply_head(id) + "\"ok\":false,\"error\":" + to_json_text(json(std::string(message))) + "}";
 }
 
 std::string encode_event(ListenerId listener, std::string_view event, const nlohmann::json& payload) {

@@ -217,6 +217,15 @@ TEST(EncodeReply, SuccessAndFailure) {
               json({{"kind", "reply"}, {"id", nullptr}, {"ok", false}, {"error", "invalid request: x"}}));
 }
 
+TEST(EncodeReply, EveryReplyBeginsWithItsHead) {
+    // The relay script tells a reply without id by this head alone.
+    for (const std::optional<RequestId> id : {std::optional<RequestId>{}, std::optional<RequestId>{kMaxRequestId}}) {
+        EXPECT_TRUE(encode_success(id, json{{"a", 1}}).starts_with(reply_head(id)));
+        EXPECT_TRUE(encode_failure(id, "x").starts_with(reply_head(id)));
+    }
+    EXPECT_FALSE(encode_failure(0, "x").starts_with(reply_head(std::nullopt)));
+}
+
 TEST(EncodeReply, NeverThrowsOnInvalidUtf8) {
     const std::string bad = "bad \xff\xfe text \"quoted\" </script>";
     std::string text;

@@ -13,7 +13,7 @@
 
 namespace ixel::testing {
 
-class FakeBuiltinPlatform final : public BuiltinPlatform {
+class FakeBuiltinPlatform final : public BuiltinPlatform, public WindowGeometry {
 public:
     std::map<std::string, WindowFacts, std::less<>> windows;
     std::vector<std::string> log;
@@ -29,33 +29,15 @@ public:
         }
     }
 
-    std::vector<std::string> labels() override {
-        std::vector<std::string> result;
-        for (const auto& [label, facts] : windows) result.push_back(label);
-        return result;
-    }
+    WindowGeometry& geometry() override { return *this; }
     std::optional<WindowFacts> window_facts(std::string_view label) override {
         auto it = windows.find(label);
         if (it == windows.end()) return std::nullopt;
         return it->second;
     }
-    std::optional<bool> minimizable(std::string_view) override { return true; }
-    int scale_of(std::string_view) override { return 1; }
-    std::optional<Position> inner_position(std::string_view) override { return Position{}; }
-    std::optional<Size> inner_size(std::string_view) override { return Size{}; }
-    std::optional<std::optional<MonitorDetails>> monitor_details(std::string_view) override {
-        return std::optional<MonitorDetails>{};
-    }
-    std::optional<MonitorDetails> primary_monitor() override { return std::nullopt; }
-    std::vector<MonitorDetails> monitors() override { return {}; }
-    std::optional<MonitorDetails> monitor_at(Position) override { return std::nullopt; }
-    std::optional<Position> cursor_position() override { return std::nullopt; }
-    void set_inner_size(std::string_view, int, int) override {}
-    bool begin_move_drag(std::string_view) override { return false; }
     void set_maximized(std::string_view, bool) override {}
     void close(std::string_view label) override { log.push_back("close " + std::string(label)); }
 
-    std::optional<Bounds> view_bounds(std::string_view) override { return Bounds{}; }
     bool has_web_view(std::string_view label) override { return windows.contains(label); }
     void show_devtools(std::string_view, bool) override {}
     void run_editing_command(ViewRef, const std::string& command) override { log.push_back("edit " + command); }
@@ -88,6 +70,27 @@ public:
         log.push_back("page " + std::to_string(page) + " " + std::string(event) + " " + payload.dump());
     }
     void run_later(std::function<void()> step) override { queued_.push_back(std::move(step)); }
+
+    // WindowGeometry: every window at the origin, no monitor, no pointer.
+    std::vector<std::string> labels() const override {
+        std::vector<std::string> result;
+        for (const auto& [label, facts] : windows) result.push_back(label);
+        return result;
+    }
+    std::optional<bool> minimizable(std::string_view) const override { return true; }
+    int scale_of(std::string_view) const override { return 1; }
+    std::optional<Position> inner_position(std::string_view) const override { return Position{}; }
+    std::optional<Size> inner_size(std::string_view) const override { return Size{}; }
+    std::optional<Bounds> view_bounds(std::string_view) const override { return Bounds{}; }
+    std::optional<std::optional<MonitorDetails>> monitor_details(std::string_view) const override {
+        return std::optional<MonitorDetails>{};
+    }
+    std::optional<MonitorDetails> primary_monitor() const override { return std::nullopt; }
+    std::vector<MonitorDetails> monitors() const override { return {}; }
+    std::optional<MonitorDetails> monitor_at(Position) const override { return std::nullopt; }
+    std::optional<Position> cursor_position() const override { return std::nullopt; }
+    bool set_inner_size(std::string_view, int, int) override { return true; }
+    bool begin_move_drag(std::string_view) override { return false; }
 
 private:
     // A tray item that logs its life and its menu drawings.

@@ -269,7 +269,7 @@ CallReply set_as_app_menu(BuiltinState& state, const Call& call) {
     // title bar (widget windows without one stay as they are).
     IXEL_TRY_ASSIGN(const NodePtr menu, menu_or_null(state, call));
     json labels = json::array();
-    for (const std::string& label : state.context.platform.labels()) {
+    for (const std::string& label : state.context.platform.geometry().labels()) {
         const auto facts = state.context.platform.window_facts(label);
         if (!facts || !facts->decorated) continue;
         set_window_menu(state, call, label, menu);

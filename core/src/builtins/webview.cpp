@@ -16,7 +16,7 @@ Result<std::string> target_view(BuiltinState& state, const Call& call) {
 
 CallReply list(BuiltinState& state, const Call&) {
     json list = json::array();
-    for (const std::string& label : state.context.platform.labels()) {
+    for (const std::string& label : state.context.platform.geometry().labels()) {
         if (state.context.platform.has_web_view(label)) list.push_back(label);
     }
     return reply(std::move(list));
@@ -25,7 +25,7 @@ CallReply list(BuiltinState& state, const Call&) {
 CallReply bounds(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const std::string label, target_view(state, call));
     // Inside the window's content area, physical pixels.
-    const auto bounds = state.context.platform.view_bounds(label);
+    const auto bounds = state.context.platform.geometry().view_bounds(label);
     if (!bounds) return args::failed(call.args, "no web view in " + label);
     return reply({{"position", {{"x", bounds->position.x}, {"y", bounds->position.y}}},
                   {"size", {{"width", bounds->size.width}, {"height", bounds->size.height}}}});

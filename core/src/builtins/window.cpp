@@ -31,7 +31,8 @@ json monitor_json(const std::optional<MonitorDetails>& details) {
     };
 }
 
-// Whichever of the Shell and the platform declares `member`.
+// Whichever of the Shell, the window geometry and the platform declares
+// `member`.
 template <typename>
 struct MemberOf;
 template <typename Class, typename Type>
@@ -41,8 +42,11 @@ struct MemberOf<Type Class::*> {
 
 template <auto member>
 auto& holder(BuiltinState& state) {
-    if constexpr (std::is_same_v<typename MemberOf<decltype(member)>::type, Shell>) {
+    using Class = typename MemberOf<decltype(member)>::type;
+    if constexpr (std::is_same_v<Class, Shell>) {
         return state.context.shell;
+    } else if constexpr (std::is_same_v<Class, WindowGeometry>) {
+        return state.context.platform.geometry();
     } else {
         return state.context.platform;
     }
@@ -91,18 +95,18 @@ CallReply is_always_on_top(BuiltinState& state, const Call& call, const Target& 
 }
 
 CallReply current_monitor(BuiltinState& state, const Call&, const Target& t) {
-    return reply(monitor_json(state.context.platform.monitor_details(t.label).value_or(std::nullopt)));
+    return reply(monitor_json(state.context.platform.geometry().monitor_details(t.label).value_or(std::nullopt)));
 }
 
 // --- queries about the screen rather than one window ---
 
 CallReply primary_monitor(BuiltinState& state, const Call&) {
-    return reply(monitor_json(state.context.platform.primary_monitor()));
+    return reply(monitor_json(state.context.platform.geometry().primary_monitor()));
 }
 
 CallReply available_monitors(BuiltinState& state, const Call&) {
     json list = json::array();
-    for (const MonitorDetails& monitor : state.context.platform.monitors()) list.push_back(monitor_json(monitor));
+    for (const MonitorDetails& monitor : state.context.platform.geometry().monitors()) list.push_back(monitor_json(monitor));
     return reply(std::move(list));
 }
 
@@ -115,11 +119,11 @@ Result<Position> point_arg(const Call& call) {
 
 CallReply monitor_from_point(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const Position point, point_arg(call));
-    return reply(monitor_json(state.context.platform.monitor_at(point)));
+    return reply(monitor_json(state.context.platform.geometry().monitor_at(point)));
 }
 
 CallReply cursor_position(BuiltinState& state, const Call& call) {
-    auto position = state.context.platform.cursor_position();
+    auto position = state.context.platform.geometry().cursor_position();
     if (!position) return args::failed(call.args, "there is no pointer");
     return reply(position_json(*position));
 }
@@ -161,12 +165,12 @@ CallReply set_position(BuiltinState& state, const Call& call, const Target& t) {
 CallReply set_size(BuiltinState& state, const Call& call, const Target& t) {
     IXEL_TRY_ASSIGN(const std::int64_t width, args::rounded(call.args, "width", 1, kMaxLogicalLength));
     IXEL_TRY_ASSIGN(const std::int64_t height, args::rounded(call.args, "height", 1, kMaxLogicalLength));
-    state.context.platform.set_inner_size(t.label, static_cast<int>(width), static_cast<int>(height));
+    state.context.platform.geometry().set_inner_size(t.label, static_cast<int>(width), static_cast<int>(height));
     return reply();
 }
 
 CallReply start_dragging(BuiltinState& state, const Call& call, const Target& t) {
-    if (!state.context.platform.begin_move_drag(t.label)) {
+    if (!state.context.platform.geometry().begin_move_drag(t.label)) {
         return args::failed(call.args, "no pointer button is down on " + t.label);
     }
     return reply();
@@ -200,12 +204,12 @@ CallReply shell_fact(BuiltinState& state, const Call&, const Target& t) {
 }
 
 constexpr OperationEntry kOperations[] = {
-    {"window.list", [](State& state, CallRef) { return reply(state.context.platform.labels()); }},
+    {"window.list", [](State& state, CallRef) { return reply(state.context.platform.geometry().labels()); }},
     {"window.scale_factor",
-     on_target<[](State& state, CallRef, const Target& t) { return reply(state.context.platform.scale_of(t.label)); }>},
-    {"window.inner_position", on_target<read_geometry<&BuiltinPlatform::inner_position>>},
+     on_target<[](State& state, CallRef, const Target& t) { return reply(state.context.platform.geometry().scale_of(t.label)); }>},
+    {"window.inner_position", on_target<read_geometry<&WindowGeometry::inner_position>>},
     {"window.outer_position", on_target<read_geometry<&Shell::outer_position>>},
-    {"window.inner_size", on_target<read_geometry<&BuiltinPlatform::inner_size>>},
+    {"window.inner_size", on_target<read_geometry<&WindowGeometry::inner_size>>},
     {"window.outer_size", on_target<read_geometry<&Shell::outer_size>>},
     {"window.title", on_target<[](State&, CallRef, const Target& t) { return reply(t.facts.title); }>},
     {"window.theme",
@@ -219,7 +223,7 @@ constexpr OperationEntry kOperations[] = {
      on_target<[](State&, CallRef, const Target& t) { return reply(t.facts.decorated); }>},
     {"window.is_resizable", on_target<window_setting<&WindowSettings::resizable>>},
     {"window.is_maximizable", on_target<window_setting<&WindowSettings::maximizable>>},
-    {"window.is_minimizable", on_target<shell_fact<&BuiltinPlatform::minimizable>>},
+    {"window.is_minimizable", on_target<shell_fact<&WindowGeometry::minimizable>>},
     {"window.is_closable",
      on_target<[](State&, CallRef, const Target& t) { return reply(t.facts.closable); }>},
     {"window.is_visible", on_target<shell_fact<&Shell::is_visible>>},

@@ -30,7 +30,7 @@ void delete_step(gpointer data) { delete static_cast<std::function<void()>*>(dat
 GtkBuiltinPlatform::GtkBuiltinPlatform(WindowTable& shell, Pages& pages, const AppSettings& settings)
     : shell_(shell), pages_(pages), settings_(settings) {}
 
-std::vector<std::string> GtkBuiltinPlatform::labels() { return shell_.labels(); }
+WindowGeometry& GtkBuiltinPlatform::geometry() { return shell_; }
 
 std::optional<WindowFacts> GtkBuiltinPlatform::window_facts(std::string_view label) {
     GtkWindow* window = shell_.window(label);
@@ -51,24 +51,6 @@ std::optional<WindowFacts> GtkBuiltinPlatform::window_facts(std::string_view lab
     return facts;
 }
 
-std::optional<bool> GtkBuiltinPlatform::minimizable(std::string_view label) { return shell_.minimizable(label); }
-int GtkBuiltinPlatform::scale_of(std::string_view label) { return shell_.scale_of(label); }
-std::optional<Position> GtkBuiltinPlatform::inner_position(std::string_view label) {
-    return shell_.inner_position(label);
-}
-std::optional<Size> GtkBuiltinPlatform::inner_size(std::string_view label) { return shell_.inner_size(label); }
-std::optional<std::optional<MonitorDetails>> GtkBuiltinPlatform::monitor_details(std::string_view label) {
-    return shell_.monitor_details(label);
-}
-std::optional<MonitorDetails> GtkBuiltinPlatform::primary_monitor() { return shell_.primary_monitor(); }
-std::vector<MonitorDetails> GtkBuiltinPlatform::monitors() { return shell_.monitors(); }
-std::optional<MonitorDetails> GtkBuiltinPlatform::monitor_at(Position point) { return shell_.monitor_at(point); }
-std::optional<Position> GtkBuiltinPlatform::cursor_position() { return shell_.cursor_position(); }
-void GtkBuiltinPlatform::set_inner_size(std::string_view label, int width, int height) {
-    shell_.set_inner_size(label, width, height);
-}
-bool GtkBuiltinPlatform::begin_move_drag(std::string_view label) { return shell_.begin_move_drag(label); }
-
 void GtkBuiltinPlatform::set_maximized(std::string_view label, bool maximized) {
     GtkWindow* window = shell_.window(label);
     if (!window) return;
@@ -83,7 +65,6 @@ void GtkBuiltinPlatform::close(std::string_view label) {
     if (GtkWindow* window = shell_.window(label)) gtk_window_close(window);
 }
 
-std::optional<Bounds> GtkBuiltinPlatform::view_bounds(std::string_view label) { return shell_.view_bounds(label); }
 bool GtkBuiltinPlatform::has_web_view(std::string_view label) { return shell_.web_view(label) != nullptr; }
 
 void GtkBuiltinPlatform::show_devtools(std::string_view label, bool shown) {

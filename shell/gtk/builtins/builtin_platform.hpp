@@ -22,23 +22,11 @@ public:
     // All three must outlive the platform.
     GtkBuiltinPlatform(WindowTable& shell, Pages& pages, const AppSettings& settings);
 
-    std::vector<std::string> labels() override;
+    WindowGeometry& geometry() override;
     std::optional<WindowFacts> window_facts(std::string_view label) override;
-    std::optional<bool> minimizable(std::string_view label) override;
-    int scale_of(std::string_view label) override;
-    std::optional<Position> inner_position(std::string_view label) override;
-    std::optional<Size> inner_size(std::string_view label) override;
-    std::optional<std::optional<MonitorDetails>> monitor_details(std::string_view label) override;
-    std::optional<MonitorDetails> primary_monitor() override;
-    std::vector<MonitorDetails> monitors() override;
-    std::optional<MonitorDetails> monitor_at(Position point) override;
-    std::optional<Position> cursor_position() override;
-    void set_inner_size(std::string_view label, int width, int height) override;
-    bool begin_move_drag(std::string_view label) override;
     void set_maximized(std::string_view label, bool maximized) override;
     void close(std::string_view label) override;
 
-    std::optional<Bounds> view_bounds(std::string_view label) override;
     bool has_web_view(std::string_view label) override;
     void show_devtools(std::string_view label, bool shown) override;
     void run_editing_command(ViewRef view, const std::string& command) override;

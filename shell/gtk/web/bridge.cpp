@@ -6,7 +6,8 @@
 // bridge_world.js runs in the isolated world "ixel-bridge", where the message
 // handler "ixel" is registered. Page scripts cannot reach that world; its
 // script relays the page's requests (DOM events carrying JSON text) together
-// with its own frame's URL, which is the only origin the host trusts.
+// with its own frame's URL, which is the only origin the host trusts. The
+// host writes the core's reply format into the relay script (world_script).
 // Requests are answered through the handler's reply; events go to the world
 // script's ixelDeliver() and from there to the page as DOM events.
 #include "web/bridge.hpp"
@@ -62,6 +63,22 @@ void add_script(WebKitUserContentManager* manager, std::string_view source, cons
                                : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(manager, script.get());
+}
+
+// The relay script with the core's reply format written in, so that the
+// relay's own failure replies and its test for a reply without id follow the
+// encoder instead of a copy of it. Made once; the relay parses no reply
+// unless it starts with that head.
+const std::string& world_script() {
+    static const std::string script = [] {
+        const nlohmann::json format{{"unmatchedHead", reply_head(std::nullopt)},
+                                    {"failure", nlohmann::json::parse(encode_failure(std::nullopt, ""))}};
+        std::string text(kBridgeWorldScript);
+        constexpr std::string_view kPlaceholder = "IXEL_REPLY_FORMAT";
+        text.replace(text.find(kPlaceholder), kPlaceholder.size(), to_json_text(format));
+        return text;
+    }();
+    return script;
 }
 
 }  // namespace
@@ -211,7 +228,7 @@ void Bridge::attach(std::string_view window_label, WebKitWebView* view) {
     impl_->start_page(*record);
 
     add_script(manager, kBridgePageScript, nullptr);
-    add_script(manager, kBridgeWorldScript, kWorldName);
+    add_script(manager, world_script(), kWorldName);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, kWorldName);
 
     Impl::View* raw = record.get();

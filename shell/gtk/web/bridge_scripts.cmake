@@ -17,6 +17,13 @@ foreach(_pair "kBridgePageScript:bridge_page.js" "kBridgeWorldScript:bridge_worl
   if(NOT _clash EQUAL -1)
     message(FATAL_ERROR "${_file} contains the raw-string delimiter )ixel_js\"")
   endif()
+  if(_file STREQUAL "bridge_world.js")
+    # The host writes its reply format in place of this name (web/bridge.cpp).
+    string(FIND "${_source}" "IXEL_REPLY_FORMAT" _format)
+    if(_format EQUAL -1)
+      message(FATAL_ERROR "${_file} lacks the placeholder IXEL_REPLY_FORMAT")
+    endif()
+  endif()
   string(APPEND _ixel_bridge_header
          "\ninline constexpr std::string_view ${_name} = R\"ixel_js(${_source})ixel_js\";\n")
 endforeach()

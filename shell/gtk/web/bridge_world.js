@@ -9,6 +9,10 @@
   const handlers = window.webkit && window.webkit.messageHandlers;
   const host = handlers && handlers.ixel;
 
+  // The host's reply format, written in by the host when it installs this
+  // script: how a reply to an unreadable request begins, and a failure reply.
+  const replyFormat = IXEL_REPLY_FORMAT;
+
   const reply = (text) => window.dispatchEvent(new CustomEvent('ixel:reply', { detail: text }));
 
   // The id of a request text, for a reply made here when the host cannot answer.
@@ -21,13 +25,13 @@
     }
   };
   const failure = (text, message) =>
-    JSON.stringify({ kind: 'reply', id: requestId(text), ok: false, error: message });
+    JSON.stringify({ ...replyFormat.failure, id: requestId(text), error: message });
 
   // The host refuses a text it does not read at all (too large, nested too
   // deep, JSON it does not accept) with a reply without id, which the page
   // could not match to its call. The id this relay reads from the text goes in.
   const withId = (value, text) => {
-    if (!value.startsWith('{"kind":"reply","id":null,')) return value;
+    if (!value.startsWith(replyFormat.unmatchedHead)) return value;
     const id = requestId(text);
     if (id === null) return value;
     try {

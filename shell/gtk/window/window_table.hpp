@@ -16,6 +16,7 @@
 #include "ixel/result.hpp"
 #include "ixel/settings.hpp"
 #include "ixel/shell.hpp"
+#include "ixel/window_geometry.hpp"
 #include "web/pages.hpp"
 
 namespace ixel::gtk {
@@ -23,7 +24,7 @@ namespace ixel::gtk {
 // A window event, on the main thread; returns true to cancel a close request.
 using WindowEventHandler = std::function<bool(std::string_view label, WindowEvent event)>;
 
-class WindowTable final : public Shell {
+class WindowTable final : public Shell, public WindowGeometry {
 public:
     // Every new web view is handed to `pages` before its page loads, and
     // emitted events go there.
@@ -62,32 +63,23 @@ public:
     // The origin of the page a window was created with (kLocalOrigin for
     // local pages, the dashboard URL's origin for the panel).
     std::optional<std::string> creation_origin(WebKitWebView* view) const;
-    std::vector<std::string> labels() const;
-    // Whether the window may be minimized now (the program changes it while
-    // running); std::nullopt for an unknown label.
-    std::optional<bool> minimizable(std::string_view label) const;
     int exit_code() const { return exit_code_; }
 
-    // Geometry reads beyond the Shell interface, physical pixels. Every
-    // scale factor the shell applies comes from here.
-    // GDK's integer scale factor of the window, 1 when unknown.
-    int scale_of(std::string_view label) const;
-    // The top-left corner of the window's content area on the screen;
-    // nullopt before the window is realized.
-    std::optional<Position> inner_position(std::string_view label) const;
-    // The size of the content area (the requested size while unmapped).
-    std::optional<Size> inner_size(std::string_view label) const;
-    // Where the window's web view sits inside its content area.
-    std::optional<Bounds> view_bounds(std::string_view label) const;
-    // As current_monitor, with the details.
-    std::optional<std::optional<MonitorDetails>> monitor_details(std::string_view label) const;
-    // The primary monitor, or the first one when none is primary.
-    std::optional<MonitorDetails> primary_monitor() const;
-    std::vector<MonitorDetails> monitors() const;
-    // The first monitor whose bounds hold `point`.
-    std::optional<MonitorDetails> monitor_at(Position point) const;
-    // The pointer's position on the screen; nullopt without a pointer.
-    std::optional<Position> cursor_position() const;
+    // WindowGeometry, physical pixels. Every scale factor the shell applies
+    // comes from scale_of.
+    std::vector<std::string> labels() const override;
+    std::optional<bool> minimizable(std::string_view label) const override;
+    int scale_of(std::string_view label) const override;
+    std::optional<Position> inner_position(std::string_view label) const override;
+    std::optional<Size> inner_size(std::string_view label) const override;
+    std::optional<Bounds> view_bounds(std::string_view label) const override;
+    std::optional<std::optional<MonitorDetails>> monitor_details(std::string_view label) const override;
+    std::optional<MonitorDetails> primary_monitor() const override;
+    std::vector<MonitorDetails> monitors() const override;
+    std::optional<MonitorDetails> monitor_at(Position point) const override;
+    std::optional<Position> cursor_position() const override;
+    bool set_inner_size(std::string_view label, int width, int height) override;
+    bool begin_move_drag(std::string_view label) override;
 
     // Shell
     bool has_window(std::string_view label) override;
@@ -109,14 +101,6 @@ public:
     bool emit(std::string_view event, nlohmann::json payload) override;
     bool open_uri(const std::string& uri) override;
     void request_exit(int code) override;
-
-    // Resizes a window's inner size in logical pixels, also when the user may
-    // not resize it.
-    bool set_inner_size(std::string_view label, int width, int height);
-
-    // Starts a native move drag of the window with the pointer button that
-    // last went down on its page.
-    bool begin_move_drag(std::string_view label);
 
     // Puts `bar` (a GtkMenuBar) above the window's web view in place of the
     // bar there before, which is destroyed; nullptr only removes that one.

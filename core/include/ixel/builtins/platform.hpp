@@ -19,6 +19,7 @@
 #include "ixel/menu_model.hpp"
 #include "ixel/paths.hpp"
 #include "ixel/result.hpp"
+#include "ixel/window_geometry.hpp"
 #include "nlohmann/json.hpp"
 
 namespace ixel {
@@ -86,36 +87,16 @@ public:
     virtual ~BuiltinPlatform() = default;
 
     // --- windows, by label ---
-    virtual std::vector<std::string> labels() = 0;
+    // Their labels and geometry, the monitors and the pointer.
+    virtual WindowGeometry& geometry() = 0;
     // nullopt for an unknown label.
     virtual std::optional<WindowFacts> window_facts(std::string_view label) = 0;
-    // Whether the window may be minimized now; nullopt for an unknown label.
-    virtual std::optional<bool> minimizable(std::string_view label) = 0;
-    // The integer scale factor of the window, 1 when unknown.
-    virtual int scale_of(std::string_view label) = 0;
-    // The content area: its top-left corner on the screen (nullopt before the
-    // window is realized) and its size, physical pixels.
-    virtual std::optional<Position> inner_position(std::string_view label) = 0;
-    virtual std::optional<Size> inner_size(std::string_view label) = 0;
-    virtual std::optional<std::optional<MonitorDetails>> monitor_details(std::string_view label) = 0;
-    virtual std::optional<MonitorDetails> primary_monitor() = 0;
-    virtual std::vector<MonitorDetails> monitors() = 0;
-    virtual std::optional<MonitorDetails> monitor_at(Position point) = 0;
-    // The pointer on the screen; nullopt without a pointer.
-    virtual std::optional<Position> cursor_position() = 0;
-    // Logical pixels, also when the user may not resize the window.
-    virtual void set_inner_size(std::string_view label, int width, int height) = 0;
-    // A native move drag with the pointer button that last went down on the
-    // window's page; false when none is down.
-    virtual bool begin_move_drag(std::string_view label) = 0;
     virtual void set_maximized(std::string_view label, bool maximized) = 0;
     // As the window manager's close button: the program's window event
     // handler may cancel it.
     virtual void close(std::string_view label) = 0;
 
     // --- web views ---
-    // Where the window's view sits in its content area; nullopt without one.
-    virtual std::optional<Bounds> view_bounds(std::string_view label) = 0;
     virtual bool has_web_view(std::string_view label) = 0;
     virtual void show_devtools(std::string_view label, bool shown) = 0;
     virtual void run_editing_command(ViewRef view, const std::string& command) = 0;
