@@ -84,7 +84,7 @@ Frame place_popup(std::optional<Size> requested, const Frame& panel, const Frame
     const Size size{std::min(wanted.width, area.size.width), std::min(wanted.height, area.size.height)};
     const Wide x = Wide{panel.position.x} + (Wide{panel.size.width} - Wide{size.width}) / 2;
     const Wide y = Wide{panel.position.y} + (Wide{panel.size.height} - Wide{size.height}) / 2;
-    const Monitor bounds{.position = area.position, .size = area.size};
+    const Monitor bounds{.name = {}, .position = area.position, .size = area.size};
     return {clamp_to_monitor(x, y, {size.width, size.height, 0}, bounds), size};
 }
 

@@ -38,7 +38,11 @@ public:
 
 class BuiltinsTest : public ::testing::Test {
 protected:
-    BuiltinsTest() { platform_.windows["panel"] = WindowFacts{.decorated = true}; }
+    BuiltinsTest() {
+        WindowFacts panel;
+        panel.decorated = true;
+        platform_.windows["panel"] = panel;
+    }
 
     // The reply to `operation` from page `page` in the panel.
     CallReply call(PageId page, std::string_view operation, const json& args = json::object()) {
