@@ -10,12 +10,9 @@
 #   tests/windows/bubble-window.sh PROBE.exe PREFIX
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 PROBE.exe PREFIX" >&2
-  exit 2
-fi
-probe="$1" prefix="$2"
 source "$(dirname "$0")/wine-session.sh"
+usage_unless 2 "PROBE.exe PREFIX" "$@"
+probe="$1" prefix="$2"
 helper="$windows_tests/../e2e/helper_window.py"
 
 # The bubble's compiled-in place and size (app/settings.cpp) at Wine's 96 DPI,

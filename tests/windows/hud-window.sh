@@ -11,12 +11,9 @@
 #   tests/windows/hud-window.sh PROBE.exe PREFIX
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 PROBE.exe PREFIX" >&2
-  exit 2
-fi
-probe="$1" prefix="$2"
 source "$(dirname "$0")/wine-session.sh"
+usage_unless 2 "PROBE.exe PREFIX" "$@"
+probe="$1" prefix="$2"
 
 # The HUD's place for the compiled-in bubble (1180,620, 72 wide) at Wine's
 # 96 DPI: centred 36 px right of the bubble's left edge, 14 px above it.

@@ -5,11 +5,8 @@
 #   tests/windows/program-format.sh PROGRAM.exe
 set -euo pipefail
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 PROGRAM.exe" >&2
-  exit 2
-fi
 source "$(dirname "$0")/wine-session.sh"
+usage_unless 1 "PROGRAM.exe" "$@"
 headers="$(x86_64-w64-mingw32-objdump -p "$1")"
 
 expect "an x86-64 PE image" 'file format pei-x86-64' "$headers"

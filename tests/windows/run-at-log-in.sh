@@ -8,12 +8,9 @@
 #   tests/windows/run-at-log-in.sh PROBE.exe PREFIX PRODUCT-NAME
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 PROBE.exe PREFIX PRODUCT-NAME" >&2
-  exit 2
-fi
-probe="$1" prefix="$2" name="$3"
 source "$(dirname "$0")/wine-session.sh"
+usage_unless 3 "PROBE.exe PREFIX PRODUCT-NAME" "$@"
+probe="$1" prefix="$2" name="$3"
 begin_wine_session "$prefix"
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 approved_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run'

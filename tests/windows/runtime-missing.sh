@@ -10,12 +10,9 @@
 #   tests/windows/runtime-missing.sh PROGRAM.exe PREFIX
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 PROGRAM.exe PREFIX" >&2
-  exit 2
-fi
-program="$1" prefix="$2"
 source "$(dirname "$0")/wine-session.sh"
+usage_unless 2 "PROGRAM.exe PREFIX" "$@"
+program="$1" prefix="$2"
 begin_wine_session "$prefix"
 start_display 1280x800x24
 display="$DISPLAY"

@@ -9,12 +9,9 @@
 #   tests/windows/single-instance.sh PROGRAM.exe PROBE.exe PREFIX
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 PROGRAM.exe PROBE.exe PREFIX" >&2
-  exit 2
-fi
-program="$1" probe="$2" prefix="$3"
 source "$(dirname "$0")/wine-session.sh"
+usage_unless 3 "PROGRAM.exe PROBE.exe PREFIX" "$@"
+program="$1" probe="$2" prefix="$3"
 begin_wine_session "$prefix"
 start_display 640x480x24
 export IXEL_WINE_DISPLAY="$DISPLAY"

@@ -8,12 +8,9 @@
 #   tests/windows/tray-icon.sh PROBE.exe PREFIX
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 PROBE.exe PREFIX" >&2
-  exit 2
-fi
-probe="$1" prefix="$2"
 source "$(dirname "$0")/wine-session.sh"
+usage_unless 2 "PROBE.exe PREFIX" "$@"
+probe="$1" prefix="$2"
 begin_wine_session "$prefix"
 start_display 640x480x24
 display="$DISPLAY"

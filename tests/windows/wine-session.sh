@@ -1,5 +1,7 @@
 # Sourced by the Windows end-to-end scripts in this folder (bash, set -eu).
 #
+#   usage_unless N USAGE ARGS...  ends with the usage line and status 2
+#                               unless the script was given N arguments
 #   begin_wine_session PREFIX   a work folder ($work), the Wine prefix made
 #                               (and Wine's own start-up done) before any
 #                               timed run, and the clean-up of everything
@@ -19,6 +21,15 @@
 windows_tests="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 session_pids=()
 failed=0
+
+usage_unless() {
+  local count="$1" usage="$2"
+  shift 2
+  if [ $# -ne "$count" ]; then
+    echo "usage: $0 $usage" >&2
+    exit 2
+  fi
+}
 
 begin_wine_session() {
   session_prefix="$(mkdir -p "$1" && cd "$1" && pwd)"
