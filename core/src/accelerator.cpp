@@ -173,21 +173,36 @@ Result<Accelerator> parse_accelerator(std::string_view text) {
     return accelerator;
 }
 
+namespace {
+
+// The modifiers as both texts name them ("Control+" and "<Control>"), in
+// the order they are written.
+struct ModifierSpelling {
+    AcceleratorModifier flag;
+    const char* name;
+};
+constexpr ModifierSpelling kModifierSpellings[] = {
+    {kModControl, "Control"},
+    {kModAlt, "Alt"},
+    {kModShift, "Shift"},
+    {kModSuper, "Super"},
+};
+
+}  // namespace
+
 std::string accelerator_text(const Accelerator& accelerator) {
     std::string text;
-    if (accelerator.modifiers & kModControl) text += "Control+";
-    if (accelerator.modifiers & kModAlt) text += "Alt+";
-    if (accelerator.modifiers & kModShift) text += "Shift+";
-    if (accelerator.modifiers & kModSuper) text += "Super+";
+    for (const ModifierSpelling& modifier : kModifierSpellings) {
+        if (accelerator.modifiers & modifier.flag) text += std::string(modifier.name) + "+";
+    }
     return text + accelerator.key_label;
 }
 
 std::string gtk_accelerator_text(const Accelerator& accelerator) {
     std::string text;
-    if (accelerator.modifiers & kModControl) text += "<Control>";
-    if (accelerator.modifiers & kModAlt) text += "<Alt>";
-    if (accelerator.modifiers & kModShift) text += "<Shift>";
-    if (accelerator.modifiers & kModSuper) text += "<Super>";
+    for (const ModifierSpelling& modifier : kModifierSpellings) {
+        if (accelerator.modifiers & modifier.flag) text += "<" + std::string(modifier.name) + ">";
+    }
     return text + accelerator.keysym;
 }
 
