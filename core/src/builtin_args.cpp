@@ -133,20 +133,26 @@ Result<std::string> text(const Arguments& args, const char* key, bool allow_nul)
     return std::move(*value);
 }
 
-Result<std::optional<std::string>> optional_text(const Arguments& args, const char* key, bool allow_nul) {
-    if (!has(args, key)) return std::optional<std::string>{};
-    if (!args.values[key].is_string()) return invalid(args, key, "expected a string");
+namespace {
+
+// The text at `key` when `present` says it was given, else nullopt.
+Result<std::optional<std::string>> text_if(const Arguments& args, const char* key, bool allow_nul, bool present,
+                                           const char* expected) {
+    if (!present) return std::optional<std::string>{};
+    if (!args.values[key].is_string()) return invalid(args, key, expected);
     std::string value = args.values[key].get<std::string>();
     IXEL_TRY(check_text(args, value, key, allow_nul));
     return std::optional<std::string>(std::move(value));
 }
 
+}  // namespace
+
+Result<std::optional<std::string>> optional_text(const Arguments& args, const char* key, bool allow_nul) {
+    return text_if(args, key, allow_nul, has(args, key), "expected a string");
+}
+
 Result<std::optional<std::string>> text_or_null(const Arguments& args, const char* key, bool allow_nul) {
-    if (!given(args, key)) return std::optional<std::string>{};
-    if (!args.values[key].is_string()) return invalid(args, key, "expected a string or null");
-    std::string value = args.values[key].get<std::string>();
-    IXEL_TRY(check_text(args, value, key, allow_nul));
-    return std::optional<std::string>(std::move(value));
+    return text_if(args, key, allow_nul, given(args, key), "expected a string or null");
 }
 
 Result<std::vector<std::string>> texts(const Arguments& args, const char* key, std::size_t max_count) {
