@@ -175,8 +175,8 @@ Result<Accelerator> parse_accelerator(std::string_view text) {
 
 namespace {
 
-// The modifiers as both texts name them ("Control+" and "<Control>"), in
-// the order they are written.
+// The modifiers as the canonical text names them, in the order they are
+// written.
 struct ModifierSpelling {
     AcceleratorModifier flag;
     const char* name;
@@ -196,14 +196,6 @@ std::string accelerator_text(const Accelerator& accelerator) {
         if (accelerator.modifiers & modifier.flag) text += std::string(modifier.name) + "+";
     }
     return text + accelerator.key_label;
-}
-
-std::string gtk_accelerator_text(const Accelerator& accelerator) {
-    std::string text;
-    for (const ModifierSpelling& modifier : kModifierSpellings) {
-        if (accelerator.modifiers & modifier.flag) text += "<" + std::string(modifier.name) + ">";
-    }
-    return text + accelerator.keysym;
 }
 
 }  // namespace ixel

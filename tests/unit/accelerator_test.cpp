@@ -8,35 +8,35 @@ namespace {
 struct ValidCase {
     const char* text;
     const char* canonical;
-    const char* gtk;
+    const char* keysym;
 };
 
 TEST(ParseAccelerator, AcceptsModifierSpellingsAndKeys) {
     const ValidCase cases[] = {
-        {"Control+Shift+J", "Control+Shift+J", "<Control><Shift>j"},
-        {"Ctrl+Shift+J", "Control+Shift+J", "<Control><Shift>j"},
-        {"CommandOrControl+Shift+J", "Control+Shift+J", "<Control><Shift>j"},
-        {"CmdOrCtrl+Shift+j", "Control+Shift+J", "<Control><Shift>j"},
-        {"shift+ctrl+J", "Control+Shift+J", "<Control><Shift>j"},
-        {" Ctrl + Shift + J ", "Control+Shift+J", "<Control><Shift>j"},
-        {"Alt+F4", "Alt+F4", "<Alt>F4"},
-        {"Super+f24", "Super+F24", "<Super>F24"},
-        {"Meta+Space", "Super+Space", "<Super>space"},
-        {"Ctrl+Alt+Shift+Super+7", "Control+Alt+Shift+Super+7", "<Control><Alt><Shift><Super>7"},
-        {"Ctrl+Enter", "Control+Enter", "<Control>Return"},
-        {"Ctrl+Return", "Control+Enter", "<Control>Return"},
-        {"Ctrl+Esc", "Control+Escape", "<Control>Escape"},
-        {"Ctrl+PageDown", "Control+PageDown", "<Control>Page_Down"},
-        {"Ctrl+Plus", "Control+Plus", "<Control>plus"},
-        {"Ctrl+-", "Control+Minus", "<Control>minus"},
-        {"Ctrl+/", "Control+Slash", "<Control>slash"},
+        {"Control+Shift+J", "Control+Shift+J", "j"},
+        {"Ctrl+Shift+J", "Control+Shift+J", "j"},
+        {"CommandOrControl+Shift+J", "Control+Shift+J", "j"},
+        {"CmdOrCtrl+Shift+j", "Control+Shift+J", "j"},
+        {"shift+ctrl+J", "Control+Shift+J", "j"},
+        {" Ctrl + Shift + J ", "Control+Shift+J", "j"},
+        {"Alt+F4", "Alt+F4", "F4"},
+        {"Super+f24", "Super+F24", "F24"},
+        {"Meta+Space", "Super+Space", "space"},
+        {"Ctrl+Alt+Shift+Super+7", "Control+Alt+Shift+Super+7", "7"},
+        {"Ctrl+Enter", "Control+Enter", "Return"},
+        {"Ctrl+Return", "Control+Enter", "Return"},
+        {"Ctrl+Esc", "Control+Escape", "Escape"},
+        {"Ctrl+PageDown", "Control+PageDown", "Page_Down"},
+        {"Ctrl+Plus", "Control+Plus", "plus"},
+        {"Ctrl+-", "Control+Minus", "minus"},
+        {"Ctrl+/", "Control+Slash", "slash"},
         {"F12", "F12", "F12"},
     };
     for (const ValidCase& c : cases) {
         auto parsed = parse_accelerator(c.text);
         ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.error().message;
         EXPECT_EQ(accelerator_text(*parsed), c.canonical) << c.text;
-        EXPECT_EQ(gtk_accelerator_text(*parsed), c.gtk) << c.text;
+        EXPECT_EQ(parsed->keysym, c.keysym) << c.text;
     }
 }
 

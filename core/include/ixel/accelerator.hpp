@@ -34,8 +34,4 @@ Result<Accelerator> parse_accelerator(std::string_view text);
 // "Control+Shift+J".
 std::string accelerator_text(const Accelerator& accelerator);
 
-// The same accelerator in GTK's notation for gtk_accelerator_parse:
-// "<Control><Shift>j".
-std::string gtk_accelerator_text(const Accelerator& accelerator);
-
 }  // namespace ixel
