@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "fake_webview2_stubs.hpp"
 #include "webview2/com_object.hpp"
@@ -55,7 +56,11 @@ class FakeWebView;
 FakeWebView* current_view = nullptr;
 
 // The events a test can fire, each with the handlers registered for it.
-enum class Event { web_message, resource, permission, new_window, download };
+enum class Event { web_message, resource, permission, new_window, download, navigation };
+
+// What the page was given by the last web view: its scripts and messages.
+std::wstring last_script;
+std::vector<std::wstring> posted_messages;
 
 class FakeWebView final : public fake_webview2::StubWebView {
 public:
@@ -99,6 +104,22 @@ public:
         return add(Event::download, handler, token);
     }
     HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken token) override { return remove(token); }
+    HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                                     EventRegistrationToken* token) override {
+        return add(Event::navigation, handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override { return remove(token); }
+    HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+        LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*) override {
+        ++view_record.scripts;
+        last_script = script == nullptr ? L"" : script;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR message) override {
+        ++view_record.posted;
+        posted_messages.emplace_back(message == nullptr ? L"" : message);
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
         ++view_record.filters;
         copy(view_record.filter, std::size(view_record.filter), uri);
@@ -271,6 +292,46 @@ private:
     ComRef<FakeResponse> response_;
 };
 
+class FakeMessageArgs final : public ComObject<ICoreWebView2WebMessageReceivedEventArgs> {
+public:
+    FakeMessageArgs(LPCWSTR source, LPCWSTR text) : source_(source), text_(text) {}
+    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override { return task_copy(source_, source); }
+    HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* text) override {
+        if (text_ == nullptr) {
+            *text = nullptr;
+            return E_INVALIDARG;
+        }
+        return task_copy(text_, text);
+    }
+
+private:
+    LPCWSTR source_;
+    LPCWSTR text_;
+};
+
+class FakeNavigationArgs final : public ComObject<ICoreWebView2NavigationStartingEventArgs> {
+public:
+    explicit FakeNavigationArgs(LPCWSTR uri) : uri_(uri) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return task_copy(uri_, uri); }
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override { return no(value); }
+    HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override { return no(value); }
+    HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* value) override { return no(value); }
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
+        *id = 1;
+        return S_OK;
+    }
+
+private:
+    static HRESULT no(BOOL* value) {
+        *value = FALSE;
+        return S_OK;
+    }
+    LPCWSTR uri_;
+};
+
 class FakeEnvironment final : public ComObject<ICoreWebView2Environment> {
 public:
     FakeEnvironment() { ++record.live_objects; }
@@ -278,6 +339,8 @@ public:
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
         HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
         view_record = FakeViewRecord{};
+        last_script.clear();
+        posted_messages.clear();
         view_record.parent = parent;
         view_record.script_enabled = view_record.web_messages_enabled = view_record.dev_tools_enabled = -1;
         if (view_refused_at_once) {
@@ -404,6 +467,21 @@ void fake_view_request(LPCWSTR uri, LPCWSTR method, FakeResponseRecord* out) {
     const ComRef<FakeResourceArgs> args(new FakeResourceArgs(uri, method));
     current_view->fire<ICoreWebView2WebResourceRequestedEventHandler>(Event::resource, args.get());
     if (const FakeResponse* response = args->response()) response->read(*out);
+}
+
+LPCWSTR fake_view_script() { return last_script.c_str(); }
+LPCWSTR fake_view_posted(long index) {
+    return index >= 0 && static_cast<std::size_t>(index) < posted_messages.size() ? posted_messages[index].c_str() : L"";
+}
+void fake_view_message(LPCWSTR source, LPCWSTR text) {
+    if (current_view == nullptr) return;
+    const ComRef<FakeMessageArgs> args(new FakeMessageArgs(source, text));
+    current_view->fire<ICoreWebView2WebMessageReceivedEventHandler>(Event::web_message, args.get());
+}
+void fake_view_navigate(LPCWSTR uri) {
+    if (current_view == nullptr) return;
+    const ComRef<FakeNavigationArgs> args(new FakeNavigationArgs(uri));
+    current_view->fire<ICoreWebView2NavigationStartingEventHandler>(Event::navigation, args.get());
 }
 
 void fake_view_refuse(HRESULT error, bool at_once) {

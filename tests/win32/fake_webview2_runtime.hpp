@@ -43,6 +43,8 @@ struct FakeViewRecord {
     long filters;   // resource filters added and not yet removed
     wchar_t filter[128];
     long held;      // references the fake holds on the caller's objects
+    long scripts;   // scripts added to run on each new document
+    long posted;    // web messages posted to the page
 };
 
 // The answer a web view's resource request got.
@@ -71,6 +73,15 @@ __declspec(dllexport) void fake_view_refuse(HRESULT error, bool at_once);
 // Fires the web view's resource request event for `uri` and `method`, and
 // reads the response set (its body in reads of 1000 bytes).
 __declspec(dllexport) void fake_view_request(LPCWSTR uri, LPCWSTR method, FakeResponseRecord* out);
+// The last script added to run on each new document, and the web message
+// posted `index`-th (from 0); empty when there is none.
+__declspec(dllexport) LPCWSTR fake_view_script();
+__declspec(dllexport) LPCWSTR fake_view_posted(long index);
+// Fires the web view's web message event: a message from the page at
+// `source`, `text` as a string (null: a message that is not one).
+__declspec(dllexport) void fake_view_message(LPCWSTR source, LPCWSTR text);
+// Fires the web view's navigation starting event for `uri`.
+__declspec(dllexport) void fake_view_navigate(LPCWSTR uri);
 // The record (cleared by each call of an entry point).
 __declspec(dllexport) FakeRuntimeRecord* fake_runtime_record();
 // The next entry point call fails at once with `error` (S_OK: completes).
