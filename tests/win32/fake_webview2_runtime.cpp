@@ -75,6 +75,7 @@ public:
         *settings = settings_.get();
         return S_OK;
     }
+    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
         copy(view_record.navigated, std::size(view_record.navigated), uri);
         return S_OK;
@@ -332,6 +333,109 @@ private:
     LPCWSTR uri_;
 };
 
+HRESULT STDMETHODCALLTYPE FakeWebView::get_Source(LPWSTR* uri) { return task_copy(view_record.navigated, uri); }
+
+class FakePermissionArgs final : public ComObject<ICoreWebView2PermissionRequestedEventArgs> {
+public:
+    explicit FakePermissionArgs(int kind) : kind_(kind) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return task_copy(view_record.navigated, uri); }
+    HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* kind) override {
+        *kind = static_cast<COREWEBVIEW2_PERMISSION_KIND>(kind_);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+        *value = TRUE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_PERMISSION_STATE* state) override {
+        *state = state_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE state) override {
+        state_ = state;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return E_NOTIMPL; }
+    COREWEBVIEW2_PERMISSION_STATE state() const { return state_; }
+
+private:
+    int kind_;
+    COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+};
+
+class FakeNewWindowArgs final : public ComObject<ICoreWebView2NewWindowRequestedEventArgs> {
+public:
+    FakeNewWindowArgs(LPCWSTR uri, bool gesture) : uri_(uri), gesture_(gesture) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return task_copy(uri_, uri); }
+    HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+        handled_ = handled != FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+        *handled = handled_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+        *value = gesture_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures**) override { return E_NOTIMPL; }
+    bool handled() const { return handled_; }
+
+private:
+    LPCWSTR uri_;
+    bool gesture_;
+    bool handled_ = false;
+};
+
+class FakeDownloadOperation final : public fake_webview2::StubDownloadOperation {
+public:
+    explicit FakeDownloadOperation(LPCWSTR uri) : uri_(uri) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return task_copy(uri_, uri); }
+
+private:
+    LPCWSTR uri_;
+};
+
+class FakeDownloadArgs final : public ComObject<ICoreWebView2DownloadStartingEventArgs> {
+public:
+    explicit FakeDownloadArgs(LPCWSTR uri) : operation_(new FakeDownloadOperation(uri)) {}
+    HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation** operation) override {
+        operation_->AddRef();
+        *operation = operation_.get();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override {
+        *cancel = cancel_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
+        cancel_ = cancel != FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+        *handled = handled_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+        handled_ = handled != FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return E_NOTIMPL; }
+    bool cancel() const { return cancel_; }
+    bool handled() const { return handled_; }
+
+private:
+    ComRef<FakeDownloadOperation> operation_;
+    bool cancel_ = false;
+    bool handled_ = false;
+};
+
 class FakeEnvironment final : public ComObject<ICoreWebView2Environment> {
 public:
     FakeEnvironment() { ++record.live_objects; }
@@ -482,6 +586,26 @@ void fake_view_navigate(LPCWSTR uri) {
     if (current_view == nullptr) return;
     const ComRef<FakeNavigationArgs> args(new FakeNavigationArgs(uri));
     current_view->fire<ICoreWebView2NavigationStartingEventHandler>(Event::navigation, args.get());
+}
+
+int fake_view_permission(int kind) {
+    if (current_view == nullptr) return -1;
+    const ComRef<FakePermissionArgs> args(new FakePermissionArgs(kind));
+    current_view->fire<ICoreWebView2PermissionRequestedEventHandler>(Event::permission, args.get());
+    return args->state();
+}
+bool fake_view_new_window(LPCWSTR uri, bool user_gesture) {
+    if (current_view == nullptr) return false;
+    const ComRef<FakeNewWindowArgs> args(new FakeNewWindowArgs(uri, user_gesture));
+    current_view->fire<ICoreWebView2NewWindowRequestedEventHandler>(Event::new_window, args.get());
+    return args->handled();
+}
+bool fake_view_download(LPCWSTR uri, bool* handled) {
+    if (current_view == nullptr) return false;
+    const ComRef<FakeDownloadArgs> args(new FakeDownloadArgs(uri));
+    current_view->fire<ICoreWebView2DownloadStartingEventHandler>(Event::download, args.get());
+    *handled = args->handled();
+    return args->cancel();
 }
 
 void fake_view_refuse(HRESULT error, bool at_once) {

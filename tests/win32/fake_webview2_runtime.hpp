@@ -82,6 +82,15 @@ __declspec(dllexport) LPCWSTR fake_view_posted(long index);
 __declspec(dllexport) void fake_view_message(LPCWSTR source, LPCWSTR text);
 // Fires the web view's navigation starting event for `uri`.
 __declspec(dllexport) void fake_view_navigate(LPCWSTR uri);
+// Fires the web view's permission request for `kind` (a
+// COREWEBVIEW2_PERMISSION_KIND) and gives the state it was set to.
+__declspec(dllexport) int fake_view_permission(int kind);
+// Fires the web view's new window request for `uri`; whether it was marked
+// handled.
+__declspec(dllexport) bool fake_view_new_window(LPCWSTR uri, bool user_gesture);
+// Fires the web view's download start for `uri`; whether it was cancelled
+// (and `handled`, whether it was marked handled).
+__declspec(dllexport) bool fake_view_download(LPCWSTR uri, bool* handled);
 // The record (cleared by each call of an entry point).
 __declspec(dllexport) FakeRuntimeRecord* fake_runtime_record();
 // The next entry point call fails at once with `error` (S_OK: completes).
