@@ -9,7 +9,8 @@
 #include <string>
 
 #include "engine_setting.hpp"
-#include "fake_webview2_runtime.hpp"
+#include "fake_runtime_access.hpp"
+#include "ixel/access.hpp"
 #include "system/system_text.hpp"
 #include "webview2/environment.hpp"
 
@@ -20,36 +21,7 @@ using webview2::ComRef;
 using webview2::ICoreWebView2Environment;
 using Outcome = Result<ComRef<ICoreWebView2Environment>>;
 
-constexpr wchar_t kFakeRuntime[] = L"ixel_fake_webview2_runtime.dll";
-
-// The fake DLL, loaded by the test too, so its record outlives the backend's
-// hold on it.
-struct FakeRuntime {
-    FakeRuntime() : module(LoadLibraryW(kFakeRuntime)) {
-        if (module) {
-            record = reinterpret_cast<FakeRuntimeRecordFunction>(
-                reinterpret_cast<void (*)()>(GetProcAddress(module.get(), "fake_runtime_record")))();
-            refuse = reinterpret_cast<FakeRuntimeRefuseFunction>(
-                reinterpret_cast<void (*)()>(GetProcAddress(module.get(), "fake_runtime_refuse")));
-            drop = reinterpret_cast<void (*)()>(GetProcAddress(module.get(), "fake_runtime_drop"));
-        }
-    }
-    UniqueModule module;
-    FakeRuntimeRecord* record = nullptr;
-    FakeRuntimeRefuseFunction refuse = nullptr;
-    FakeRuntimeDropFunction drop = nullptr;
-};
-
 const EnvironmentSetup kSetup{L"C:\\users\\ixel\\web data", wide(kEngineValue)};
-
-// Pumps this thread's messages until `outcome` is set, for at most about 5 s.
-void pump_until(const std::optional<Outcome>& outcome) {
-    for (int i = 0; i < 500 && !outcome; ++i) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        if (!outcome) Sleep(10);
-    }
-}
 
 TEST(Environment, CreatedThroughEachEntryWithTheOptions) {
     struct Case {
@@ -73,7 +45,7 @@ TEST(Environment, CreatedThroughEachEntryWithTheOptions) {
         });
         ASSERT_TRUE(loaded) << loaded.error().message;
         EXPECT_FALSE(outcome) << "completed from the message loop, not within the call";
-        pump_until(outcome);
+        pump_until([&] { return outcome.has_value(); });
         ASSERT_TRUE(outcome) << c.name;
         ASSERT_TRUE(*outcome) << outcome->error().message;
         EXPECT_NE(outcome->value().get(), nullptr);
@@ -86,6 +58,11 @@ TEST(Environment, CreatedThroughEachEntryWithTheOptions) {
         EXPECT_EQ(std::wstring(record.user_data_folder), kSetup.user_data_folder);
         EXPECT_EQ(std::wstring(record.browser_arguments), L"--autoplay-policy=no-user-gesture-required");
         EXPECT_NE(std::wstring(record.target_version), L"");
+        EXPECT_EQ(record.schemes, 1);
+        EXPECT_EQ(std::wstring(record.scheme), wide(kLocalScheme));
+        EXPECT_TRUE(record.scheme_secure);
+        EXPECT_TRUE(record.scheme_authority);
+        EXPECT_EQ(std::wstring(record.scheme_origin), L"*");
         EXPECT_EQ(record.held, 0);
         EXPECT_EQ(record.live_objects, 1) << "the environment, held by the backend";
 
@@ -120,7 +97,7 @@ TEST(Environment, AFailureIsHeardOnceAndHoldsNothing) {
                                              outcome = std::move(created);
                                          });
         ASSERT_TRUE(loaded);
-        pump_until(outcome);
+        pump_until([&] { return outcome.has_value(); });
         ASSERT_TRUE(outcome) << c.message;
         ASSERT_FALSE(*outcome);
         EXPECT_EQ(outcome->error().message.substr(0, c.message.size()), c.message);

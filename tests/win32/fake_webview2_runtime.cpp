@@ -3,10 +3,15 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "fake_webview2_stubs.hpp"
 #include "webview2/com_object.hpp"
 
 namespace {
@@ -19,17 +24,446 @@ bool drop = false;
 ICoreWebView2EnvironmentOptions* pending_options = nullptr;
 ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* pending_handler = nullptr;
 
+FakeViewRecord view_record{};
+HRESULT view_refusal = S_OK;
+bool view_refused_at_once = false;
+ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* pending_controller = nullptr;
+
+void copy(wchar_t* to, std::size_t size, LPCWSTR text) {
+    std::wcsncpy(to, text == nullptr ? L"" : text, size - 1);
+    to[size - 1] = L'\0';
+}
+
+class FakeSettings final : public fake_webview2::StubSettings {
+public:
+    HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL value) override { return keep(view_record.script_enabled, value); }
+    HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL value) override {
+        return keep(view_record.web_messages_enabled, value);
+    }
+    HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL value) override {
+        return keep(view_record.dev_tools_enabled, value);
+    }
+
+private:
+    static HRESULT keep(int& field, BOOL value) {
+        field = value ? 1 : 0;
+        return S_OK;
+    }
+};
+
+class FakeWebView;
+// The web view last made, while it lives (for firing events).
+FakeWebView* current_view = nullptr;
+
+// The events a test can fire, each with the handlers registered for it.
+enum class Event { web_message, resource, permission, new_window, download, navigation };
+
+// What the page was given by the last web view: its scripts and messages.
+std::wstring last_script;
+std::vector<std::wstring> posted_messages;
+
+class FakeWebView final : public fake_webview2::StubWebView {
+public:
+    FakeWebView() : settings_(new FakeSettings) { current_view = this; }
+    ~FakeWebView() override {
+        if (current_view == this) current_view = nullptr;
+        for (auto& [token, registered] : handlers_) release(registered.second);
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** settings) override {
+        settings_->AddRef();
+        *settings = settings_.get();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override;
+    HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+        copy(view_record.navigated, std::size(view_record.navigated), uri);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                                     EventRegistrationToken* token) override {
+        return add(Event::web_message, handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_WebMessageReceived(EventRegistrationToken token) override { return remove(token); }
+    HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                                       EventRegistrationToken* token) override {
+        return add(Event::resource, handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_WebResourceRequested(EventRegistrationToken token) override { return remove(token); }
+    HRESULT STDMETHODCALLTYPE add_PermissionRequested(ICoreWebView2PermissionRequestedEventHandler* handler,
+                                                      EventRegistrationToken* token) override {
+        return add(Event::permission, handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_PermissionRequested(EventRegistrationToken token) override { return remove(token); }
+    HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
+                                                     EventRegistrationToken* token) override {
+        return add(Event::new_window, handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_NewWindowRequested(EventRegistrationToken token) override { return remove(token); }
+    HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* handler,
+                                                   EventRegistrationToken* token) override {
+        return add(Event::download, handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_DownloadStarting(EventRegistrationToken token) override { return remove(token); }
+    HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                                     EventRegistrationToken* token) override {
+        return add(Event::navigation, handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override { return remove(token); }
+    HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+        LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*) override {
+        ++view_record.scripts;
+        last_script = script == nullptr ? L"" : script;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR message) override {
+        ++view_record.posted;
+        posted_messages.emplace_back(message == nullptr ? L"" : message);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
+        ++view_record.filters;
+        copy(view_record.filter, std::size(view_record.filter), uri);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
+        if (std::wcscmp(uri, view_record.filter) != 0) return E_INVALIDARG;
+        --view_record.filters;
+        return S_OK;
+    }
+
+    // The handlers registered for `event`, each called with `args`.
+    template <class Handler, class Args>
+    void fire(Event event, Args* args) {
+        for (auto& [token, registered] : std::map(handlers_)) {
+            if (registered.first == event) static_cast<Handler*>(registered.second)->Invoke(this, args);
+        }
+    }
+
+private:
+    HRESULT add(Event event, IUnknown* handler, EventRegistrationToken* token) {
+        if (handler == nullptr || token == nullptr) return E_POINTER;
+        handler->AddRef();
+        ++view_record.handlers;
+        ++view_record.held;
+        token->value = next_token_++;
+        handlers_.emplace(token->value, std::pair(event, handler));
+        return S_OK;
+    }
+    HRESULT remove(EventRegistrationToken token) {
+        const auto found = handlers_.find(token.value);
+        if (found == handlers_.end()) return E_INVALIDARG;
+        release(found->second.second);
+        handlers_.erase(found);
+        return S_OK;
+    }
+    static void release(IUnknown* handler) {
+        handler->Release();
+        --view_record.handlers;
+        --view_record.held;
+    }
+
+    ComRef<FakeSettings> settings_;
+    std::map<std::int64_t, std::pair<Event, IUnknown*>> handlers_;
+    std::int64_t next_token_ = 1;
+};
+
+class FakeController final : public fake_webview2::StubController {
+public:
+    FakeController() : view_(new FakeWebView) {}
+    HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
+        view_record.bounds = bounds;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Close() override {
+        view_record.closed = true;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** view) override {
+        if (view_record.closed) return E_FAIL;
+        view_->AddRef();
+        *view = view_.get();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) override {
+        view_record.background_set = true;
+        const unsigned char argb[4] = {color.A, color.R, color.G, color.B};
+        std::memcpy(view_record.background, argb, sizeof argb);
+        return S_OK;
+    }
+
+private:
+    ComRef<FakeWebView> view_;
+};
+
+void CALLBACK complete_controller(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (const HRESULT failed = std::exchange(view_refusal, S_OK); FAILED(failed)) {
+        pending_controller->Invoke(failed, nullptr);
+    } else {
+        auto* controller = new FakeController;
+        pending_controller->Invoke(S_OK, controller);
+        controller->Release();
+    }
+    pending_controller->Release();
+    --view_record.held;
+    pending_controller = nullptr;
+}
+
+HRESULT task_copy(LPCWSTR text, LPWSTR* out) {
+    const std::size_t bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
+    *out = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+    std::memcpy(*out, text, bytes);
+    return S_OK;
+}
+
+class FakeRequest final : public fake_webview2::StubRequest {
+public:
+    FakeRequest(LPCWSTR uri, LPCWSTR method) : uri_(uri), method_(method) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return task_copy(uri_, uri); }
+    HRESULT STDMETHODCALLTYPE get_Method(LPWSTR* method) override { return task_copy(method_, method); }
+
+private:
+    LPCWSTR uri_;
+    LPCWSTR method_;
+};
+
+class FakeResponse final : public fake_webview2::StubResponse {
+public:
+    FakeResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers)
+        : status_(status), reason_(reason == nullptr ? L"" : reason), headers_(headers == nullptr ? L"" : headers) {
+        if (content != nullptr) {
+            content->AddRef();
+            content_.reset(content);
+        }
+    }
+    void read(FakeResponseRecord& out) const {
+        out.answered = true;
+        out.status = status_;
+        copy(out.reason, std::size(out.reason), reason_.c_str());
+        copy(out.headers, std::size(out.headers), headers_.c_str());
+        out.has_body = content_ != nullptr;
+        if (!content_) return;
+        STATSTG stat{};
+        if (SUCCEEDED(content_->Stat(&stat, STATFLAG_NONAME))) out.stat_size = stat.cbSize.QuadPart;
+        for (;;) {
+            const ULONG room = std::min<ULONG>(1000, sizeof out.body - static_cast<ULONG>(out.body_size));
+            ULONG got = 0;
+            out.read_result = content_->Read(out.body + out.body_size, room, &got);
+            out.body_size += static_cast<long>(got);
+            if (out.read_result != S_OK || room == 0) break;
+        }
+    }
+
+private:
+    ComRef<IStream> content_;
+    int status_;
+    std::wstring reason_;
+    std::wstring headers_;
+};
+
+class FakeResourceArgs final : public ComObject<ICoreWebView2WebResourceRequestedEventArgs> {
+public:
+    FakeResourceArgs(LPCWSTR uri, LPCWSTR method) : request_(new FakeRequest(uri, method)) {}
+    HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) override {
+        request_->AddRef();
+        *request = request_.get();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Response(ICoreWebView2WebResourceResponse** response) override {
+        *response = response_.get();
+        if (*response != nullptr) (*response)->AddRef();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) override {
+        if (response != nullptr) response->AddRef();
+        response_.reset(static_cast<FakeResponse*>(response));  // only the fake environment makes them
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* context) override {
+        *context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL;
+        return S_OK;
+    }
+    const FakeResponse* response() const { return response_.get(); }
+
+private:
+    ComRef<FakeRequest> request_;
+    ComRef<FakeResponse> response_;
+};
+
+class FakeMessageArgs final : public ComObject<ICoreWebView2WebMessageReceivedEventArgs> {
+public:
+    FakeMessageArgs(LPCWSTR source, LPCWSTR text) : source_(source), text_(text) {}
+    HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override { return task_copy(source_, source); }
+    HRESULT STDMETHODCALLTYPE get_WebMessageAsJson(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* text) override {
+        if (text_ == nullptr) {
+            *text = nullptr;
+            return E_INVALIDARG;
+        }
+        return task_copy(text_, text);
+    }
+
+private:
+    LPCWSTR source_;
+    LPCWSTR text_;
+};
+
+class FakeNavigationArgs final : public ComObject<ICoreWebView2NavigationStartingEventArgs> {
+public:
+    explicit FakeNavigationArgs(LPCWSTR uri) : uri_(uri) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return task_copy(uri_, uri); }
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override { return no(value); }
+    HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override { return no(value); }
+    HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* value) override { return no(value); }
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
+        *id = 1;
+        return S_OK;
+    }
+
+private:
+    static HRESULT no(BOOL* value) {
+        *value = FALSE;
+        return S_OK;
+    }
+    LPCWSTR uri_;
+};
+
+HRESULT STDMETHODCALLTYPE FakeWebView::get_Source(LPWSTR* uri) { return task_copy(view_record.navigated, uri); }
+
+class FakePermissionArgs final : public ComObject<ICoreWebView2PermissionRequestedEventArgs> {
+public:
+    explicit FakePermissionArgs(int kind) : kind_(kind) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return task_copy(view_record.navigated, uri); }
+    HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* kind) override {
+        *kind = static_cast<COREWEBVIEW2_PERMISSION_KIND>(kind_);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+        *value = TRUE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_State(COREWEBVIEW2_PERMISSION_STATE* state) override {
+        *state = state_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_State(COREWEBVIEW2_PERMISSION_STATE state) override {
+        state_ = state;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return E_NOTIMPL; }
+    COREWEBVIEW2_PERMISSION_STATE state() const { return state_; }
+
+private:
+    int kind_;
+    COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
+};
+
+class FakeNewWindowArgs final : public ComObject<ICoreWebView2NewWindowRequestedEventArgs> {
+public:
+    FakeNewWindowArgs(LPCWSTR uri, bool gesture) : uri_(uri), gesture_(gesture) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return task_copy(uri_, uri); }
+    HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+        handled_ = handled != FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+        *handled = handled_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override {
+        *value = gesture_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures**) override { return E_NOTIMPL; }
+    bool handled() const { return handled_; }
+
+private:
+    LPCWSTR uri_;
+    bool gesture_;
+    bool handled_ = false;
+};
+
+class FakeDownloadOperation final : public fake_webview2::StubDownloadOperation {
+public:
+    explicit FakeDownloadOperation(LPCWSTR uri) : uri_(uri) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return task_copy(uri_, uri); }
+
+private:
+    LPCWSTR uri_;
+};
+
+class FakeDownloadArgs final : public ComObject<ICoreWebView2DownloadStartingEventArgs> {
+public:
+    explicit FakeDownloadArgs(LPCWSTR uri) : operation_(new FakeDownloadOperation(uri)) {}
+    HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation** operation) override {
+        operation_->AddRef();
+        *operation = operation_.get();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override {
+        *cancel = cancel_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
+        cancel_ = cancel != FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override {
+        *handled = handled_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override {
+        handled_ = handled != FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDeferral(ICoreWebView2Deferral**) override { return E_NOTIMPL; }
+    bool cancel() const { return cancel_; }
+    bool handled() const { return handled_; }
+
+private:
+    ComRef<FakeDownloadOperation> operation_;
+    bool cancel_ = false;
+    bool handled_ = false;
+};
+
 class FakeEnvironment final : public ComObject<ICoreWebView2Environment> {
 public:
     FakeEnvironment() { ++record.live_objects; }
     ~FakeEnvironment() override { --record.live_objects; }
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
-        HWND, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*) override {
-        return E_NOTIMPL;
+        HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+        view_record = FakeViewRecord{};
+        last_script.clear();
+        posted_messages.clear();
+        view_record.parent = parent;
+        view_record.script_enabled = view_record.web_messages_enabled = view_record.dev_tools_enabled = -1;
+        if (view_refused_at_once) {
+            view_refused_at_once = false;
+            return std::exchange(view_refusal, S_OK);
+        }
+        if (handler == nullptr || pending_controller != nullptr) return E_INVALIDARG;
+        handler->AddRef();
+        ++view_record.held;
+        pending_controller = handler;
+        SetTimer(nullptr, 0, 0, complete_controller);
+        return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream*, int, LPCWSTR, LPCWSTR,
-                                                        ICoreWebView2WebResourceResponse**) override {
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
+                                                        LPCWSTR headers,
+                                                        ICoreWebView2WebResourceResponse** response) override {
+        if (response == nullptr) return E_POINTER;
+        *response = new FakeResponse(content, status, reason, headers);
+        return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE add_NewBrowserVersionAvailable(ICoreWebView2NewBrowserVersionAvailableEventHandler*,
@@ -63,6 +497,39 @@ void CALLBACK complete(HWND, UINT, UINT_PTR timer, DWORD) {
     pending_options = nullptr;
 }
 
+void record_scheme(IUnknown* options_object) {
+    const ComRef<ICoreWebView2EnvironmentOptions4> options(query<ICoreWebView2EnvironmentOptions4>(options_object));
+    UINT32 count = 0;
+    ICoreWebView2CustomSchemeRegistration** registrations = nullptr;
+    if (!options || FAILED(options->GetCustomSchemeRegistrations(&count, &registrations))) return;
+    record.schemes = static_cast<long>(count);
+    for (UINT32 i = 0; i < count; ++i) {
+        const ComRef<ICoreWebView2CustomSchemeRegistration> registration(registrations[i]);
+        if (i > 0) continue;
+        LPWSTR name = nullptr;
+        if (SUCCEEDED(registration->get_SchemeName(&name))) {
+            copy(record.scheme, std::size(record.scheme), name);
+            CoTaskMemFree(name);
+        }
+        BOOL secure = FALSE;
+        BOOL authority = FALSE;
+        registration->get_TreatAsSecure(&secure);
+        registration->get_HasAuthorityComponent(&authority);
+        record.scheme_secure = secure != FALSE;
+        record.scheme_authority = authority != FALSE;
+        UINT32 origins = 0;
+        LPWSTR* allowed = nullptr;
+        if (SUCCEEDED(registration->GetAllowedOrigins(&origins, &allowed))) {
+            for (UINT32 j = 0; j < origins; ++j) {
+                if (j == 0) copy(record.scheme_origin, std::size(record.scheme_origin), allowed[j]);
+                CoTaskMemFree(allowed[j]);
+            }
+            CoTaskMemFree(allowed);
+        }
+    }
+    CoTaskMemFree(registrations);
+}
+
 HRESULT begin(const char* entry, bool from_loader, int runtime_kind, PCWSTR folder, IUnknown* options_object,
               ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
     const long live = record.live_objects;
@@ -82,6 +549,7 @@ HRESULT begin(const char* entry, bool from_loader, int runtime_kind, PCWSTR fold
               std::size(record.browser_arguments));
     copy_text(options, &ICoreWebView2EnvironmentOptions::get_TargetCompatibleBrowserVersion, record.target_version,
               std::size(record.target_version));
+    record_scheme(options_object);
     handler->AddRef();
     record.held = 2;
     pending_options = options;
@@ -95,6 +563,55 @@ HRESULT begin(const char* entry, bool from_loader, int runtime_kind, PCWSTR fold
 extern "C" {
 
 FakeRuntimeRecord* fake_runtime_record() { return &record; }
+long fake_runtime_live() { return static_cast<long>(live_com_objects()); }
+FakeViewRecord* fake_view_record() { return &view_record; }
+void fake_view_request(LPCWSTR uri, LPCWSTR method, FakeResponseRecord* out) {
+    *out = FakeResponseRecord{};
+    if (current_view == nullptr) return;
+    const ComRef<FakeResourceArgs> args(new FakeResourceArgs(uri, method));
+    current_view->fire<ICoreWebView2WebResourceRequestedEventHandler>(Event::resource, args.get());
+    if (const FakeResponse* response = args->response()) response->read(*out);
+}
+
+LPCWSTR fake_view_script() { return last_script.c_str(); }
+LPCWSTR fake_view_posted(long index) {
+    return index >= 0 && static_cast<std::size_t>(index) < posted_messages.size() ? posted_messages[index].c_str() : L"";
+}
+void fake_view_message(LPCWSTR source, LPCWSTR text) {
+    if (current_view == nullptr) return;
+    const ComRef<FakeMessageArgs> args(new FakeMessageArgs(source, text));
+    current_view->fire<ICoreWebView2WebMessageReceivedEventHandler>(Event::web_message, args.get());
+}
+void fake_view_navigate(LPCWSTR uri) {
+    if (current_view == nullptr) return;
+    const ComRef<FakeNavigationArgs> args(new FakeNavigationArgs(uri));
+    current_view->fire<ICoreWebView2NavigationStartingEventHandler>(Event::navigation, args.get());
+}
+
+int fake_view_permission(int kind) {
+    if (current_view == nullptr) return -1;
+    const ComRef<FakePermissionArgs> args(new FakePermissionArgs(kind));
+    current_view->fire<ICoreWebView2PermissionRequestedEventHandler>(Event::permission, args.get());
+    return args->state();
+}
+bool fake_view_new_window(LPCWSTR uri, bool user_gesture) {
+    if (current_view == nullptr) return false;
+    const ComRef<FakeNewWindowArgs> args(new FakeNewWindowArgs(uri, user_gesture));
+    current_view->fire<ICoreWebView2NewWindowRequestedEventHandler>(Event::new_window, args.get());
+    return args->handled();
+}
+bool fake_view_download(LPCWSTR uri, bool* handled) {
+    if (current_view == nullptr) return false;
+    const ComRef<FakeDownloadArgs> args(new FakeDownloadArgs(uri));
+    current_view->fire<ICoreWebView2DownloadStartingEventHandler>(Event::download, args.get());
+    *handled = args->handled();
+    return args->cancel();
+}
+
+void fake_view_refuse(HRESULT error, bool at_once) {
+    view_refusal = error;
+    view_refused_at_once = at_once;
+}
 void fake_runtime_refuse(HRESULT error) { refusal = error; }
 void fake_runtime_drop() { drop = true; }
 

@@ -31,6 +31,12 @@ using AssetTable = std::span<const AssetEntry>;
 // slashes and percent-escapes only ever match a key written that way.
 std::optional<AssetEntry> find_asset(AssetTable table, std::string_view request_path) noexcept;
 
+// The entry that a request to the program's own origin is answered with:
+// only reads (GET, HEAD, or no method, as navigations may come) of a URL at
+// kLocalOrigin, found by find_asset from the URL's path. nullopt: answer
+// "not found", with no body.
+std::optional<AssetEntry> find_served_asset(AssetTable table, std::string_view url, std::string_view method);
+
 // Upper bound for one expanded file; the largest embedded file (the speech
 // model archive) is about 41 MB.
 inline constexpr std::size_t kMaxExpandedAssetBytes = std::size_t{512} * 1024 * 1024;

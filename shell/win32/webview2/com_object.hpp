@@ -44,7 +44,12 @@ private:
 };
 
 struct ComReleaser {
-    void operator()(IUnknown* object) const { object->Release(); }
+    // Through the object's own type: an object of two interfaces has two
+    // IUnknown bases.
+    template <class Object>
+    void operator()(Object* object) const {
+        object->Release();
+    }
 };
 // One COM reference, given back when it goes.
 template <class Interface>

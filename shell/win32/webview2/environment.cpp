@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ixel/access.hpp"
 #include "system/system_text.hpp"
 
 namespace ixel::win32 {
@@ -29,9 +30,67 @@ HRESULT task_text(const std::wstring& text, LPWSTR* out) {
     return S_OK;
 }
 
-class Options final : public ComObject<ICoreWebView2EnvironmentOptions> {
+// The program's own page scheme (kLocalOrigin's): secure, so its pages are
+// secure contexts and https pages may read from it; with a host, so its URLs
+// and origin are the same text as on every platform; readable from any
+// origin, as each response's Access-Control-Allow-Origin allows.
+class SchemeRegistration final : public ComObject<ICoreWebView2CustomSchemeRegistration> {
+public:
+    HRESULT STDMETHODCALLTYPE get_SchemeName(LPWSTR* name) override {
+        return task_text(wide(kLocalScheme), name);
+    }
+    HRESULT STDMETHODCALLTYPE get_TreatAsSecure(BOOL* secure) override { return answer(secure, TRUE); }
+    HRESULT STDMETHODCALLTYPE put_TreatAsSecure(BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetAllowedOrigins(UINT32* count, LPWSTR** origins) override {
+        if (count == nullptr || origins == nullptr) return E_POINTER;
+        *origins = static_cast<LPWSTR*>(CoTaskMemAlloc(sizeof(LPWSTR)));
+        if (*origins == nullptr) return E_OUTOFMEMORY;
+        *count = 1;
+        return task_text(L"*", *origins);
+    }
+    HRESULT STDMETHODCALLTYPE SetAllowedOrigins(UINT32, LPCWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_HasAuthorityComponent(BOOL* authority) override { return answer(authority, TRUE); }
+    HRESULT STDMETHODCALLTYPE put_HasAuthorityComponent(BOOL) override { return E_NOTIMPL; }
+
+private:
+    static HRESULT answer(BOOL* out, BOOL value) {
+        if (out == nullptr) return E_POINTER;
+        *out = value;
+        return S_OK;
+    }
+};
+
+// The options, also as their fourth version, which carries the scheme.
+class Options final : public ComObject<ICoreWebView2EnvironmentOptions>, public ICoreWebView2EnvironmentOptions4 {
 public:
     explicit Options(std::wstring arguments) : arguments_(std::move(arguments)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (out != nullptr && IsEqualIID(iid, iid_of<ICoreWebView2EnvironmentOptions4>())) {
+            *out = static_cast<ICoreWebView2EnvironmentOptions4*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return ComObject::QueryInterface(iid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ComObject::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ComObject::Release(); }
+
+    // One registration, the program's scheme; the caller releases it and
+    // frees the array.
+    HRESULT STDMETHODCALLTYPE GetCustomSchemeRegistrations(
+        UINT32* count, ICoreWebView2CustomSchemeRegistration*** registrations) override {
+        if (count == nullptr || registrations == nullptr) return E_POINTER;
+        *registrations = static_cast<ICoreWebView2CustomSchemeRegistration**>(
+            CoTaskMemAlloc(sizeof(ICoreWebView2CustomSchemeRegistration*)));
+        if (*registrations == nullptr) return E_OUTOFMEMORY;
+        **registrations = new SchemeRegistration;
+        *count = 1;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetCustomSchemeRegistrations(UINT32, ICoreWebView2CustomSchemeRegistration**) override {
+        return E_NOTIMPL;
+    }
 
     HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) override {
         return task_text(arguments_, value);

@@ -37,6 +37,7 @@
     X(ICoreWebView2PermissionRequestedEventHandler, "15e1c6a3-c72a-4df3-91d7-d097fbec6bfd", 4, Invoke)             \
     X(ICoreWebView2NewWindowRequestedEventArgs, "34acb11c-fc37-4418-9132-f9c21d1eafb9", 11, get_WindowFeatures)    \
     X(ICoreWebView2NewWindowRequestedEventHandler, "d4c185fe-c81c-4989-97af-2d3fa7ab5651", 4, Invoke)              \
+    X(ICoreWebView2DownloadOperation, "3d6b6cf2-afe1-44c7-a995-c65117714336", 22, get_CanResume)                  \
     X(ICoreWebView2DownloadStartingEventArgs, "e99bbe21-43e9-4544-a732-282764eafa60", 11, GetDeferral)             \
     X(ICoreWebView2DownloadStartingEventHandler, "efedc989-c396-41ca-83f7-07f845a55724", 4, Invoke)                \
     X(ICoreWebView2NavigationStartingEventArgs, "5b495469-e119-438a-9b18-7604f25f2e49", 10, get_NavigationId)      \

@@ -1,0 +1,185 @@
+#include "page/page_bridge.hpp"
+
+#include <objbase.h>
+
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "ixel/bridge_protocol.hpp"
+#include "ixel/event_hub.hpp"
+#include "page_scripts.hpp"
+#include "system/system_text.hpp"
+
+namespace ixel::win32 {
+
+using namespace webview2;
+
+namespace {
+
+// The scripts every page view gets, the relay with the core's reply format
+// written in, so that its own failure replies and its test for a reply
+// without id follow the encoder. Top frame only, as on Linux: the engine
+// runs them in every frame.
+const std::wstring& page_scripts() {
+    static const std::wstring scripts = [] {
+        const nlohmann::json format{{"unmatchedHead", reply_head(std::nullopt)},
+                                    {"failure", nlohmann::json::parse(encode_failure(std::nullopt, ""))}};
+        std::string relay(kBridgeRelayScript);
+        constexpr std::string_view kPlaceholder = "IXEL_REPLY_FORMAT";
+        relay.replace(relay.find(kPlaceholder), kPlaceholder.size(), to_json_text(format));
+        return wide("if (window === window.top) {\n" + std::string(kBridgePageScript) + "\n" + relay + "\n}\n");
+    }();
+    return scripts;
+}
+
+// A text a getter hands out, taken over (and freed); nothing when it fails.
+template <class Getter>
+std::optional<std::string> text_of(Getter get) {
+    LPWSTR text = nullptr;
+    const HRESULT got = get(&text);
+    std::optional<std::string> out;
+    if (SUCCEEDED(got) && text != nullptr) out = narrow(text);
+    CoTaskMemFree(text);
+    return out;
+}
+
+}  // namespace
+
+struct PageBridge::Impl {
+    // One served view and the page it shows now.
+    struct View {
+        std::string label;
+        ICoreWebView2* view = nullptr;  // held by its page view
+        PageId page = 0;
+    };
+
+    explicit Impl(const AccessTable& a) : access(a) {}
+
+    const AccessTable& access;
+    BridgeHandlers handlers;
+    EventHub hub;
+    std::map<ICoreWebView2*, View> views;
+    std::map<PageId, ICoreWebView2*> pages;
+    std::map<ListenerId, HostListener> host_listeners;
+    PageId next_page = 1;
+
+    // A new document replaces the view's page: the old page's
+    // subscriptions go, the next messages belong to a new page.
+    void start_page(View& record) {
+        const PageId ended = record.page;
+        record.page = next_page++;
+        pages[record.page] = record.view;
+        if (ended != 0) end_page(ended);
+    }
+
+    void forget(ICoreWebView2* view) {
+        const auto found = views.find(view);
+        if (found == views.end()) return;
+        const PageId ended = found->second.page;
+        views.erase(found);
+        end_page(ended);
+    }
+
+    void end_page(PageId page) {
+        hub.remove_page(page);
+        pages.erase(page);
+        if (handlers.page_ended) handlers.page_ended(page);
+    }
+
+    void handle(ICoreWebView2* view, ICoreWebView2WebMessageReceivedEventArgs& message) {
+        const auto found = views.find(view);
+        if (found == views.end()) return;
+        // Copies: a command may change the bridge's state while it runs.
+        const std::string label = found->second.label;
+        const PageId page = found->second.page;
+
+        const auto source = text_of([&](LPWSTR* text) { return message.get_Source(text); });
+        const auto request = text_of([&](LPWSTR* text) { return message.TryGetWebMessageAsString(text); });
+        RouteResult result;
+        if (!source || !request) {
+            result.reply = encode_failure(std::nullopt, "invalid request: malformed bridge message");
+        } else {
+            const PageOrigin origin = page_origin_of(*source);
+            OperationRunner run_operation;
+            if (handlers.builtins) {
+                run_operation = [this, &label, view, page](std::string_view operation, const nlohmann::json& args) {
+                    return handlers.builtins(operation, args, PageCaller{label, page, view});
+                };
+            }
+            result = route_request(hub, access, BridgeCaller{page, label, origin}, *request, handlers.commands,
+                                   run_operation);
+        }
+        view->PostWebMessageAsString(wide(result.reply).c_str());
+        deliver(result.events);
+    }
+
+    void deliver(const EventFanOut& events) {
+        for (const auto& message : events.pages) {
+            const auto page = pages.find(message.page);
+            if (page == pages.end()) continue;
+            // A page that navigated away simply misses the event.
+            page->second->PostWebMessageAsString(wide(message.text).c_str());
+        }
+        for (const auto& call : events.host) {
+            const auto it = host_listeners.find(call.listener);
+            if (it == host_listeners.end()) continue;
+            HostListener listener = it->second;  // it may add listeners while it runs
+            listener(call.event, call.payload);
+        }
+    }
+};
+
+PageBridge::PageBridge(const AccessTable& access) : impl_(std::make_shared<Impl>(access)) {}
+
+PageBridge::~PageBridge() = default;
+
+void PageBridge::set_handlers(BridgeHandlers handlers) { impl_->handlers = std::move(handlers); }
+
+PageWiring PageBridge::attach(std::string window_label) {
+    const std::weak_ptr<Impl> weak = impl_;
+    return [weak, label = std::move(window_label)](ICoreWebView2* view, Registrations& registrations) {
+        const auto impl = weak.lock();
+        if (!impl || impl->views.contains(view)) return;
+        auto& record = impl->views[view];
+        record.label = label;
+        record.view = view;
+        impl->start_page(record);
+        registrations.on_teardown([weak, view] {
+            if (const auto live = weak.lock()) live->forget(view);
+        });
+
+        view->AddScriptToExecuteOnDocumentCreated(page_scripts().c_str(), nullptr);
+        registrations.add(view, &ICoreWebView2::add_WebMessageReceived, &ICoreWebView2::remove_WebMessageReceived,
+                          [weak](ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                              if (const auto live = weak.lock(); live && args != nullptr) live->handle(sender, *args);
+                          });
+        registrations.add(view, &ICoreWebView2::add_NavigationStarting, &ICoreWebView2::remove_NavigationStarting,
+                          [weak](ICoreWebView2* sender, ICoreWebView2NavigationStartingEventArgs*) {
+                              const auto live = weak.lock();
+                              if (!live) return;
+                              if (const auto found = live->views.find(sender); found != live->views.end()) {
+                                  live->start_page(found->second);
+                              }
+                          });
+    };
+}
+
+void PageBridge::broadcast(std::string_view event, const nlohmann::json& payload) {
+    impl_->deliver(fan_out(impl_->hub, event, std::nullopt, payload));
+}
+
+void PageBridge::emit_to_page(PageId page, std::string_view event, const nlohmann::json& payload) {
+    if (!impl_->pages.contains(page)) return;
+    EventFanOut events = fan_out(impl_->hub, event, std::nullopt, payload);
+    std::erase_if(events.pages, [page](const PageEventMessage& m) { return m.page != page; });
+    events.host.clear();
+    impl_->deliver(events);
+}
+
+void PageBridge::add_host_listener(std::string_view event, HostListener listener) {
+    const ListenerId id = impl_->hub.listen_host(std::string(event));
+    impl_->host_listeners.emplace(id, std::move(listener));
+}
+
+}  // namespace ixel::win32

@@ -1,0 +1,144 @@
+#include "page/page_view.hpp"
+
+#include <utility>
+
+#include "system/loop_call.hpp"
+#include "system/system_text.hpp"
+
+namespace ixel::win32 {
+
+using namespace webview2;
+
+struct PageView::State {
+    PageViewSetup setup;
+    PageViewReady ready;
+    ComRef<ICoreWebView2Controller> controller;
+    ComRef<ICoreWebView2> view;
+    Registrations registrations;
+
+    // Tells `ready` once.
+    void finish(Result<void> outcome) {
+        if (!ready) return;
+        auto told = std::exchange(ready, nullptr);
+        told(std::move(outcome));
+    }
+
+    void fit() const {
+        RECT client{};
+        if (controller && GetClientRect(setup.parent, &client)) controller->put_Bounds(client);
+    }
+
+    Result<void> start(ICoreWebView2Controller* created) {
+        created->AddRef();
+        controller.reset(created);
+        ICoreWebView2* got = nullptr;
+        if (FAILED(controller->get_CoreWebView2(&got)) || got == nullptr) {
+            return fail("the web view's controller has no web view");
+        }
+        view.reset(got);
+
+        // Scripts on, the bridge's messages on, no developer tools unless
+        // asked for; pop-ups are decided where new windows are asked for.
+        ICoreWebView2Settings* settings = nullptr;
+        if (SUCCEEDED(view->get_Settings(&settings)) && settings != nullptr) {
+            const ComRef<ICoreWebView2Settings> held(settings);
+            settings->put_IsScriptEnabled(TRUE);
+            settings->put_IsWebMessageEnabled(TRUE);
+            settings->put_AreDevToolsEnabled(FALSE);
+        }
+        if (setup.transparent) {
+            // The page paints over nothing: the layered window's own pixels
+            // show where it is clear.
+            if (const ComRef<ICoreWebView2Controller2> second(query<ICoreWebView2Controller2>(controller.get()));
+                second) {
+                second->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{0, 0, 0, 0});
+            }
+        }
+        fit();
+        for (const PageWiring& wire : setup.wiring) wire(view.get(), registrations);
+        const HRESULT navigated = view->Navigate(wide(setup.url).c_str());
+        if (FAILED(navigated)) {
+            return fail("the web view did not open ", setup.url, " (", error_text(static_cast<DWORD>(navigated)), ")");
+        }
+        return {};
+    }
+
+    // Every handler removed, the controller closed, every reference given back.
+    void tear_down() {
+        registrations.remove_all();
+        view.reset();
+        if (controller) controller->Close();
+        controller.reset();
+    }
+};
+
+namespace {
+
+// Hands the controller to the page view that asked, while it lives; one
+// that arrives for a page view gone is closed at once.
+class ControllerCreated final : public ComObject<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> {
+public:
+    explicit ControllerCreated(std::weak_ptr<PageView::State> state) : state_(std::move(state)) {}
+    // An engine that lets go of the request without answering still ends the wait.
+    ~ControllerCreated() override { finish(fail("the WebView2 runtime gave up creating the web view")); }
+
+    HRESULT STDMETHODCALLTYPE Invoke(HRESULT error, ICoreWebView2Controller* controller) override {
+        const auto state = state_.lock();
+        if (!state || !state->ready) {
+            if (controller != nullptr) controller->Close();
+            return S_OK;
+        }
+        if (FAILED(error) || controller == nullptr) {
+            finish(fail("the web view was not created (", error_text(static_cast<DWORD>(error)), ")"));
+            return S_OK;
+        }
+        auto started = state->start(controller);
+        if (!started) state->tear_down();
+        state->finish(std::move(started));
+        return S_OK;
+    }
+
+    // The request was refused at once: the caller hears that instead.
+    void forget() { state_.reset(); }
+
+private:
+    void finish(Result<void> outcome) {
+        if (const auto state = state_.lock()) state->finish(std::move(outcome));
+    }
+    std::weak_ptr<PageView::State> state_;
+};
+
+}  // namespace
+
+PageView::PageView(ICoreWebView2Environment& environment, PageViewSetup setup, PageViewReady ready)
+    : state_(std::make_shared<State>()) {
+    state_->setup = std::move(setup);
+    state_->ready = std::move(ready);
+    const ComRef<ControllerCreated> handler(new ControllerCreated(state_));
+    const HRESULT asked = environment.CreateCoreWebView2Controller(state_->setup.parent, handler.get());
+    if (FAILED(asked)) {
+        handler->forget();
+        // Told from the message loop all the same, as the engine's own answer is.
+        auto outcome = std::make_shared<Result<void>>(
+            fail("the web view could not be created (", error_text(static_cast<DWORD>(asked)), ")"));
+        std::weak_ptr<State> weak = state_;
+        call_from_loop([weak, outcome] {
+            if (const auto state = weak.lock()) state->finish(std::move(*outcome));
+        });
+    }
+}
+
+PageView::~PageView() {
+    state_->ready = nullptr;
+    state_->tear_down();
+}
+
+void PageView::fit_to_parent() { state_->fit(); }
+
+void PageView::set_visible(bool visible) {
+    if (state_->controller) state_->controller->put_IsVisible(visible ? TRUE : FALSE);
+}
+
+ICoreWebView2* PageView::web_view() const { return state_->view.get(); }
+
+}  // namespace ixel::win32

@@ -1,0 +1,66 @@
+#pragma once
+// A test's engine: the fake runtime DLL's environment, a parent window, and
+// page views made in it and waited for.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine_setting.hpp"
+#include "fake_runtime_access.hpp"
+#include "page/page_view.hpp"
+#include "system/system_text.hpp"
+#include "webview2/environment.hpp"
+
+namespace ixel::win32 {
+
+// What a page view's `ready` was told, and how often.
+struct Heard {
+    int calls = 0;
+    std::optional<Result<void>> outcome;
+    PageViewReady ready() {
+        return [this](Result<void> result) {
+            ++calls;
+            outcome = std::move(result);
+        };
+    }
+};
+
+struct Engine {
+    Engine() {
+        std::optional<Result<webview2::ComRef<webview2::ICoreWebView2Environment>>> outcome;
+        auto loaded = create_environment({WebView2Runtime::Entry::loader_beside_program, kFakeRuntime, L""},
+                                         {L"web data", wide(kEngineValue)},
+                                         [&](auto created) { outcome = std::move(created); });
+        if (loaded) runtime = std::move(*loaded);
+        pump_until([&] { return outcome.has_value(); });
+        if (outcome && *outcome) environment = std::move(outcome->value());
+        parent.reset(CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 320, 200, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    }
+    ~Engine() {
+        environment.reset();
+        runtime.module.reset();
+    }
+
+    // A page view of `url` with `wiring`, made and ready (or failed the test).
+    std::unique_ptr<PageView> page_view(const std::string& url, std::vector<PageWiring> wiring = {},
+                                        bool transparent = false) {
+        auto view = std::make_unique<PageView>(*environment, PageViewSetup{parent.get(), url, transparent,
+                                                                           std::move(wiring)},
+                                               heard.ready());
+        pump_until([&] { return heard.outcome.has_value(); });
+        EXPECT_TRUE(heard.outcome && *heard.outcome) << url;
+        return view;
+    }
+
+    FakeRuntime fake;
+    LoadedRuntime runtime;
+    webview2::ComRef<webview2::ICoreWebView2Environment> environment;
+    UniqueWindow parent;
+    Heard heard;
+};
+
+}  // namespace ixel::win32
