@@ -20,6 +20,11 @@ bool any_window_matches(const std::vector<std::string>& patterns, std::string_vi
 
 }  // namespace
 
+std::string page_url(const PageSource& page) {
+    if (page.kind == PageSource::Kind::local) return std::string(kLocalOrigin) + "/" + std::string(page.location);
+    return std::string(page.location);
+}
+
 bool is_local_page_url(std::string_view text) {
     const auto url = parse_url(text);
     return url && url->scheme == kLocalScheme && url->host == kLocalHost && !url->port && url->username.empty() &&

@@ -130,6 +130,16 @@ TEST(PageOriginOf, OnlyTheProgramsOwnOriginIsLocal) {
     }
 }
 
+// Each window's page is loaded from a URL that counts as local exactly when
+// the page is one of the program's own.
+TEST(PageUrl, EveryWindowsPageIsLocalExactlyWhenItIsTheProgramsOwn) {
+    for (const WindowSettings& window : app_settings().windows) {
+        const std::string url = page_url(window.page);
+        EXPECT_EQ(page_origin_of(url).is_local(), window.page.kind == PageSource::Kind::local) << url;
+    }
+    EXPECT_EQ(page_url({PageSource::Kind::local, "bubble.html"}), "ixel://localhost/bubble.html");
+}
+
 // Every row of the effective access table, for each of the three windows,
 // with a granted operation, a known ungranted one and an unknown one.
 struct Caller {

@@ -40,7 +40,9 @@ TEST(AssetRequest, OnlyReadsOfTheProgramsOwnOriginAreServed) {
     for (const Case& c : cases) {
         const auto entry = find_served_asset(kTable, c.url, c.method);
         ASSERT_EQ(entry.has_value(), c.served.has_value()) << c.url << " " << c.method;
-        if (entry) EXPECT_EQ(entry->path, *c.served) << c.url;
+        if (entry) {
+            EXPECT_EQ(entry->path, *c.served) << c.url;
+        }
     }
     // Without an index page, what is not a key is not found.
     EXPECT_FALSE(find_served_asset(std::span(kTable).first(1), "ixel://localhost/missing", "GET"));

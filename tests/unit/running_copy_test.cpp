@@ -32,7 +32,9 @@ TEST(RunningCopy, DecisionTable) {
         const StartDecision decision = decide_start(c.found, c.detail);
         const auto what = ::testing::Message() << "case " << static_cast<int>(c.found) << " '" << c.detail << "'";
         EXPECT_EQ(decision.start_here, c.start_here) << what;
-        if (!c.start_here) EXPECT_EQ(decision.exit_code, c.exit_code) << what;
+        if (!c.start_here) {
+            EXPECT_EQ(decision.exit_code, c.exit_code) << what;
+        }
         EXPECT_EQ(decision.report, c.report) << what;
     }
 }

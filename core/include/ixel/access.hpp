@@ -22,6 +22,9 @@ inline constexpr std::string_view kLocalOrigin = "ixel://localhost";
 inline constexpr std::string_view kLocalScheme = kLocalOrigin.substr(0, kLocalOrigin.find(':'));
 inline constexpr std::string_view kLocalHost = kLocalOrigin.substr(kLocalOrigin.find("://") + 3);
 
+// The URL a window loads: local pages at the program's own origin.
+std::string page_url(const PageSource& page);
+
 // Where a calling page was loaded from.
 struct PageOrigin {
     enum class Kind { local, remote };

@@ -9,6 +9,7 @@
 
 #include "window/window_record.hpp"
 #include "browser/navigation_facts.hpp"
+#include "ixel/access.hpp"
 #include "ixel/open_url.hpp"
 #include "window/see_through.hpp"
 

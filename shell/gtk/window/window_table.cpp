@@ -27,11 +27,6 @@ GdkWMFunction wm_functions(const WindowSettings& settings, bool minimizable) {
 
 }  // namespace
 
-std::string page_url(const PageSource& page) {
-    if (page.kind == PageSource::Kind::local) return std::string(kLocalOrigin) + "/" + std::string(page.location);
-    return std::string(page.location);
-}
-
 void WindowTable::Window::apply_wm_functions() const {
     if (GdkWindow* gdk = gdk_window()) gdk_window_set_functions(gdk, wm_functions(*settings, minimizable));
 }

@@ -130,7 +130,4 @@ private:
     int exit_code_ = 0;
 };
 
-// The URL a window loads: local pages at the program's own origin.
-std::string page_url(const PageSource& page);
-
 }  // namespace ixel::gtk

@@ -23,7 +23,7 @@ using PageWiring = std::function<void(webview2::ICoreWebView2* view, webview2::R
 
 struct PageViewSetup {
     HWND parent = nullptr;
-    std::string url;           // the window's page (ixel/window_page.hpp's page_url)
+    std::string url;           // the window's page (ixel/access.hpp's page_url)
     bool transparent = false;  // the bubble's and the HUD's: no default background
     std::vector<PageWiring> wiring;
 };
