@@ -86,7 +86,8 @@ TEST(AssetStream, ReadsTheWholeFileInPiecesOnTheMainLoop) {
 }
 
 // With a page to ask, the stream keeps at most kTripsAhead round trips'
-// worth of bytes ahead of the page, and goes on as each trip comes back.
+// worth of bytes ahead of the page, and goes on as each trip comes back: a
+// read waiting meanwhile is not woken before, and is woken then.
 TEST(AssetStream, RunsAheadOfThePageByTheRoundTripsOut) {
     const Bytes original = sample(kTripBytes * (kTripsAhead + 2));
     const Bytes stored = assetgen::stored_stream(original, 30000);
@@ -111,7 +112,25 @@ TEST(AssetStream, RunsAheadOfThePageByTheRoundTripsOut) {
     EXPECT_TRUE(g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK));
     g_error_free(error);
     ASSERT_EQ(out.size(), static_cast<std::size_t>(kTripsAhead));
+
+    bool woken = false;
+    GSource* waiting = g_pollable_input_stream_create_source(pollable, nullptr);
+    g_source_set_callback(
+        waiting, G_SOURCE_FUNC(+[](GObject*, gpointer data) -> gboolean {
+            *static_cast<bool*>(data) = true;
+            return G_SOURCE_REMOVE;
+        }),
+        &woken, nullptr);
+    g_source_attach(waiting, nullptr);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_FALSE(woken);
     out.front()();
+    g_main_context_iteration(nullptr, FALSE);
+    EXPECT_TRUE(woken);
+    g_source_destroy(waiting);
+    g_source_unref(waiting);
+
     EXPECT_EQ(read_until_blocked(), kTripBytes);
 }
 

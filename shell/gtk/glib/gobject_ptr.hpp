@@ -41,4 +41,11 @@ struct GVariantUnref {
 };
 using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
 
+struct GSourceUnref {
+    void operator()(GSource* source) const {
+        if (source) g_source_unref(source);
+    }
+};
+using GSourcePtr = std::unique_ptr<GSource, GSourceUnref>;
+
 }  // namespace ixel::gtk

@@ -11,6 +11,8 @@
 // readable while kTripsAhead trips are out: this process then never holds
 // more than about kTripBytes * kTripsAhead of the file, on a busy machine as
 // on a quiet one, and the page's process always has the next pieces queued.
+// A read that found the stream waiting is woken by the trip that ends the
+// wait, not by a timer, so the main loop sleeps meanwhile.
 // Without a round trip (no page to ask) a long file rests a millisecond
 // after each kPacedBytes, about the pace the page's process takes them in on
 // two quiet cores (288 KiB: 2 to 4 MiB more memory there, but far more on a
@@ -25,6 +27,7 @@
 #include <span>
 #include <utility>
 
+#include "glib/gobject_ptr.hpp"
 #include "ixel/asset_reader.hpp"
 #include "web/served_pages.hpp"
 
@@ -45,6 +48,7 @@ struct Serving {
     std::size_t since_rest = 0;           // bytes handed out since the last rest or round trip
     gint64 ready_at = 0;                  // monotonic time the current rest ends
     int trips_out = 0;                    // round trips sent and not yet back
+    ixel::gtk::GSourcePtr wake;           // the waiting read's source, readied when a trip ends the wait
 
     Serving(const ixel::AssetEntry& entry, ixel::gtk::PageRoundTrip trip)
         : stored(entry.brotli), reader(entry), pages(entry.brotli), round_trip(std::move(trip)) {}
@@ -84,7 +88,10 @@ void send_round_trip(GInputStream* stream, Serving* serving) {
     ++serving->trips_out;
     const std::shared_ptr<GInputStream> keep(G_INPUT_STREAM(g_object_ref(stream)), g_object_unref);
     serving->round_trip([keep]() {
-        if (Serving* s = as_asset_stream(keep.get())->serving.get()) --s->trips_out;
+        Serving* s = as_asset_stream(keep.get())->serving.get();
+        if (s == nullptr) return;
+        --s->trips_out;
+        if (!waiting_for_page(s) && s->wake) g_source_set_ready_time(s->wake.get(), 0);
     });
 }
 
@@ -149,13 +156,26 @@ gboolean is_readable(GPollableInputStream* stream) {
     return rest_left(serving) == 0 && !waiting_for_page(serving);
 }
 
-// Readable but while resting or waiting for the page: the source fires at
-// once, as a memory stream's does, or when the rest ends; while waiting for
-// the page it looks again every millisecond.
+// The child source that makes a read's source fire: it fires once per
+// readying and then waits to be readied again.
+gboolean wake_dispatch(GSource* source, GSourceFunc, gpointer) {
+    g_source_set_ready_time(source, -1);
+    return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs wake_funcs = {nullptr, nullptr, wake_dispatch, nullptr, nullptr, nullptr};
+
+// The source fires at once when readable, as a memory stream's does, when a
+// rest ends, or, waiting for the page, when a round trip ends the wait.
 GSource* create_source(GPollableInputStream* stream, GCancellable* cancellable) {
-    const Serving* serving = as_asset_stream(stream)->serving.get();
-    const gint64 left = waiting_for_page(serving) ? kRestMicroseconds : rest_left(serving);
-    GSource* ready = g_timeout_source_new(static_cast<guint>((left + 999) / 1000));
+    Serving* serving = as_asset_stream(stream)->serving.get();
+    GSource* ready = g_source_new(&wake_funcs, sizeof(GSource));
+    if (waiting_for_page(serving)) {
+        g_source_set_ready_time(ready, -1);
+        serving->wake.reset(g_source_ref(ready));
+    } else {
+        g_source_set_ready_time(ready, serving == nullptr ? 0 : serving->ready_at);
+    }
     GSource* source = g_pollable_source_new_full(stream, ready, cancellable);
     g_source_unref(ready);
     return source;

@@ -17,8 +17,11 @@ inline constexpr gsize kAssetPieceBytes = 8192;
 
 // With a page to ask, a long file sends a round trip after every
 // kTripBytes and stops being readable while kTripsAhead of them are out.
-inline constexpr gsize kTripBytes = 256 * 1024;
-inline constexpr int kTripsAhead = 8;
+// Each trip costs the page's process a script run, so the bound is made of
+// few large trips: a trip comes back with a whole trip's bytes still queued
+// there, far more than the time this process needs to go on.
+inline constexpr gsize kTripBytes = 1024 * 1024;
+inline constexpr int kTripsAhead = 2;
 
 // Sends a message to the reading page's process that comes back once that
 // process has handled everything sent to it before; calls `back` then (also
@@ -26,7 +29,7 @@ inline constexpr int kTripsAhead = 8;
 using PageRoundTrip = std::function<void(std::function<void()> back)>;
 
 // A pollable stream of `entry`'s expanded bytes. In a long file it keeps
-// only a few hundred KiB ahead of the page's process (asset_stream.cpp says
+// only a couple of MiB ahead of the page's process (asset_stream.cpp says
 // why): with `round_trip`, by the page's own pace, otherwise by a
 // millisecond's rest now and then, which a blocking read waits out. A
 // stored stream that turns out corrupt, truncated or of the wrong length
