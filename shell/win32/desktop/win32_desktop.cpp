@@ -110,13 +110,8 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
 
     auto parts = std::make_unique<Parts>(inputs, std::move(*messages));
     Parts& p = *parts;
-    auto environment = create_environment_now(
-        *found, EnvironmentSetup{std::move(*folder), process_variable(kBrowserArgumentsVariable)}, p.runtime);
-    if (!environment) return std::move(environment).error();
-    p.environment = std::move(*environment);
-
-    // Later launches find this copy from now on; what they ask waits for
-    // the set-up step.
+    // Later launches find this copy from now on, also while the engine
+    // starts; what they ask waits for the set-up step.
     auto activation = ActivationWindow::open(settings.identifier, [&p] {
         p.when_set_up([&p] {
             if (p.callbacks.on_activated) p.callbacks.on_activated();
@@ -127,6 +122,11 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
     } else {
         warn(activation.error().message);
     }
+
+    auto environment = create_environment_now(
+        *found, EnvironmentSetup{std::move(*folder), process_variable(kBrowserArgumentsVariable)}, p.runtime);
+    if (!environment) return std::move(environment).error();
+    p.environment = std::move(*environment);
 
     // The application's handlers are looked up at each call: they are set
     // once the application exists, after this.
