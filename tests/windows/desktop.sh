@@ -8,23 +8,30 @@
 # override-redirect): the tray's "show" item, the panel's close (Alt+F4: a
 # close request, which only hides it), a second launch (handed over, status
 # 0), the hot key while the panel has the focus (Wine grabs no key for the
-# whole display). The tray's "quit" ends the program with status 0.
+# whole display); while the panel is shown the display shrinks from
+# 1600x1000 to 1280x800 (ixel_display_mode_probe.exe, through Windows: Wine
+# then sends WM_DISPLAYCHANGE) and the panel must be placed again inside it.
+# The tray's "quit" ends the program with status 0.
 #
-#   tests/windows/desktop.sh PROGRAM.exe FAKE-RUNTIME.dll PREFIX
+#   tests/windows/desktop.sh PROGRAM.exe FAKE-RUNTIME.dll DISPLAY-MODE-PROBE.exe PREFIX
 set -euo pipefail
 
 source "$(dirname "$0")/wine-session.sh"
-usage_unless 3 "PROGRAM.exe FAKE-RUNTIME.dll PREFIX" "$@"
-begin_wine_session "$3"
+usage_unless 4 "PROGRAM.exe FAKE-RUNTIME.dll DISPLAY-MODE-PROBE.exe PREFIX" "$@"
+mode_probe="$3"
+begin_wine_session "$4"
 start_display 1600x1000x24
 start_tray
+# The smaller mode the display can be switched to.
+xrandr --newmode small 0 1280 0 0 0 800 0 0 0 >/dev/null
+xrandr --addmode screen small
 install_fake_runtime "$1" "$2"
 
 # The panel's X window when it is shown, else nothing.
 shown_panel() {
   local id info
   for id in $(xwininfo -root -children | awk '/ixel-desktop\.exe/ {print $1}'); do
-    info=$(xwininfo -id "$id")
+    info=$(xwininfo -id "$id" 2>/dev/null) || continue  # gone meanwhile
     grep -q 'Map State: IsViewable' <<<"$info" && grep -q 'Override Redirect State: no' <<<"$info" && echo "$id"
   done
   return 0
@@ -59,6 +66,19 @@ with_panel_focused() {
   sleep 0.3
   xdotool key "$1"
 }
+shrink_display() {
+  local panel PANEL_X=0 PANEL_WIDTH=0
+  IXEL_WINE_DISPLAY="$DISPLAY" IXEL_WINE_KEEP_OTHERS=1 "$windows_tests/wine-run.sh" "$session_prefix" "$mode_probe" \
+    1280 800 >"$work/mode.out" 2>&1 || { echo "FAIL: the display mode did not change:" >&2; cat "$work/mode.out" >&2; }
+  for _ in $(seq 50); do
+    panel=$(shown_panel | head -n1)
+    [ -n "$panel" ] && eval "$(xdotool getwindowgeometry --shell "$panel" | sed 's/^/PANEL_/')"
+    [ $((PANEL_X + PANEL_WIDTH)) -le 1280 ] && return 0
+    sleep 0.1
+  done
+  echo "FAIL: after the display shrank to 1280x800 the panel is at x $PANEL_X, $PANEL_WIDTH wide" >&2
+  return 1
+}
 launch_again() {
   local status=0
   IXEL_WINE_DISPLAY="$DISPLAY" IXEL_WINE_KEEP_OTHERS=1 timeout 20 "$windows_tests/wine-run.sh" "$session_prefix" "$installed" \
@@ -69,6 +89,7 @@ launch_again() {
 # way                                  the panel after it
 steps=(
   "choose_tray_row ixel-desktop 0"     shown
+  "shrink_display"                     shown
   "with_panel_focused alt+F4"          hidden
   "launch_again"                       shown
   "with_panel_focused ctrl+shift+j"    hidden
