@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # The bubble's still window of the Win32 desktop under Wine, read from the X
-# server: ixel_still_window_probe.exe shows it on a private Xvfb display with
-# a compositing manager (xcompmgr) over a backdrop window of one colour. The
+# server: ixel-desktop.exe, given the fake runtime so that it gets as far as
+# its windows, shows it on a private Xvfb display with a compositing manager
+# (xcompmgr) over a backdrop window of one colour. The
 # window must be a 32-bit (ARGB) X window, override-redirect (so above the
 # desktop's windows and in no taskbar: Wine maps a topmost tool window so),
 # at the bubble's position, its transparent corner showing the backdrop's
 # colour and its opaque centre not.
 #
-#   tests/windows/bubble-window.sh PROBE.exe PREFIX
+#   tests/windows/bubble-window.sh PROGRAM.exe FAKE-RUNTIME.dll PREFIX
 set -euo pipefail
 
 source "$(dirname "$0")/wine-session.sh"
-usage_unless 2 "PROBE.exe PREFIX" "$@"
-probe="$1" prefix="$2"
+usage_unless 3 "PROGRAM.exe FAKE-RUNTIME.dll PREFIX" "$@"
 helper="$windows_tests/../e2e/helper_window.py"
 
 # The bubble's compiled-in place and size (app/settings.cpp) at Wine's 96 DPI,
@@ -20,7 +20,8 @@ helper="$windows_tests/../e2e/helper_window.py"
 x=1180 y=620 side=72
 backdrop="#e0a020"
 
-begin_wine_session "$prefix"
+begin_wine_session "$3"
+install_fake_runtime "$1" "$2"
 start_display 1600x1000x24
 
 /usr/bin/python3 "$helper" backdrop ixel-backdrop "$backdrop" >"$work/backdrop.log" 2>&1 &
@@ -29,9 +30,9 @@ for _ in $(seq 100); do xdotool search --name ixel-backdrop >/dev/null 2>&1 && b
 xcompmgr >"$work/xcompmgr.log" 2>&1 &
 session_pids+=("$!")
 
-IXEL_WINE_DISPLAY="$DISPLAY" "$windows_tests/wine-run.sh" "$prefix" "$probe" >"$work/probe.out" 2>"$work/probe.err" &
+IXEL_WINE_DISPLAY="$DISPLAY" "$windows_tests/wine-run.sh" "$session_prefix" "$installed" >"$work/program.out" \
+  2>"$work/program.err" &
 session_pids+=("$!")
-wait_shown "the still window" "$work/probe.out" "$work/probe.err"
 shown_window "${side}x${side}+${x}+${y}"
 info="$(xwininfo -id "$window")"
 sleep 1  # the compositor paints

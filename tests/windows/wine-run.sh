@@ -5,7 +5,9 @@
 #   tests/windows/wine-run.sh PREFIX PROGRAM.exe [ARGS...]
 #
 # PREFIX is made on first use (wineboot; several seconds) and kept for later
-# runs. The prefix's wineserver is ended after the run, so nothing outlives it.
+# runs. The prefix's wineserver is ended after the run, so nothing outlives it,
+# unless IXEL_WINE_KEEP_OTHERS is set (a run beside another program of the
+# prefix that must go on).
 # The exit status is the program's.
 set -euo pipefail
 
@@ -38,5 +40,5 @@ fi
 
 status=0
 "$wine" "$@" || status=$?
-"$wineserver" -k 2>/dev/null || true
+[ -n "${IXEL_WINE_KEEP_OTHERS:-}" ] || "$wineserver" -k 2>/dev/null || true
 exit "$status"

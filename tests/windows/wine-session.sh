@@ -14,9 +14,21 @@
 #                               file OUT; without one, a FAIL naming WHAT,
 #                               the file ERR and exit 1
 #   shown_window WxH+X+Y        sets $window to the viewable top-level X
-#                               window of that geometry, waiting up to 5 s;
+#                               window of that geometry, waiting up to 20 s;
 #                               without one, a FAIL, the root's children and
 #                               exit 1
+#   install_fake_runtime PROGRAM DLL
+#                               copies PROGRAM to $work/app with the fake
+#                               runtime DLL beside it as WebView2Loader.dll
+#                               and records a runtime install in the prefix,
+#                               so the program finds a runtime and creates
+#                               its engine's environment through the fake;
+#                               sets $installed to the copy
+#   start_tray                  trayer as the XEmbed tray on $DISPLAY
+#   choose_tray_row NAME ROW    clicks the tray icon (one program's only) and
+#                               the ROW-th of four rows (from 0) of the menu
+#                               that NAME.exe opens; status 1 when either is
+#                               not there
 
 windows_tests="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 session_pids=()
@@ -76,7 +88,7 @@ wait_shown() {
 
 shown_window() {
   window=""
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     window=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) .* $1 .*/\1/p" | head -n1)
     [ -n "$window" ] && xwininfo -id "$window" | grep -q 'IsViewable' && return 0
     sleep 0.1
@@ -84,4 +96,60 @@ shown_window() {
   echo "FAIL: no viewable window of geometry $1; the root's children:" >&2
   xwininfo -root -children >&2
   exit 1
+}
+
+install_fake_runtime() {
+  local runtime="$session_prefix/drive_c/fake-runtime"
+  mkdir -p "$work/app" "$runtime/EBWebView/x64"
+  cp "$1" "$work/app/"
+  cp "$2" "$work/app/WebView2Loader.dll"
+  : >"$runtime/EBWebView/x64/EmbeddedBrowserWebView.dll"
+  "$windows_tests/wine-run.sh" "$session_prefix" reg add \
+    'HKCU\Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}' \
+    /v EBWebView /d 'C:\fake-runtime' /f /reg:32 >/dev/null 2>&1
+  installed="$work/app/$(basename "$1")"
+}
+
+start_tray() {
+  trayer --edge top --align right --widthtype request --height 32 --SetDockType true >"$work/trayer.log" 2>&1 &
+  session_pids+=("$!")
+  for _ in $(seq 100); do xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && return 0; sleep 0.1; done
+  echo "FAIL: trayer did not start:" >&2
+  cat "$work/trayer.log" >&2
+  exit 1
+}
+
+# The window Wine (its explorer.exe) docks for the icon: a child of trayer's panel.
+docked_icon() { xwininfo -root -tree | awk '/"panel"/ {p = 1} p && /explorer\.exe/ {print $1; exit}'; }
+
+# The program's menu: its mapped window bigger than a pixel.
+tray_menu() {
+  local id
+  for id in $(xwininfo -root -children | awk -v name="$1.exe" 'index($0, name) {print $1}'); do
+    xwininfo -id "$id" | grep -q 'Map State: IsViewable' || continue
+    xwininfo -id "$id" | grep -q 'Override Redirect State: yes' || continue
+    xdotool getwindowgeometry --shell "$id" | grep -q '^WIDTH=1$' && continue
+    echo "$id"
+    return
+  done
+}
+
+choose_tray_row() {
+  local icon="" menu="" icon_X icon_Y icon_WIDTH icon_HEIGHT menu_X menu_Y menu_WIDTH menu_HEIGHT
+  for _ in $(seq 100); do icon=$(docked_icon); [ -n "$icon" ] && break; sleep 0.1; done
+  if [ -z "$icon" ]; then
+    echo "FAIL: no icon docked in the tray:" >&2
+    xwininfo -root -tree >&2
+    return 1
+  fi
+  eval "$(xdotool getwindowgeometry --shell "$icon" | sed 's/^/icon_/')"
+  xdotool mousemove $((icon_X + icon_WIDTH / 2)) $((icon_Y + icon_HEIGHT / 2)) click 3
+  for _ in $(seq 50); do menu=$(tray_menu "$1"); [ -n "$menu" ] && break; sleep 0.1; done
+  if [ -z "$menu" ]; then
+    echo "FAIL: a click on the icon of $1.exe opened no menu" >&2
+    return 1
+  fi
+  eval "$(xdotool getwindowgeometry --shell "$menu" | sed 's/^/menu_/')"
+  # The centre of the row's quarter of the menu.
+  xdotool mousemove $((menu_X + menu_WIDTH / 2)) $((menu_Y + menu_HEIGHT * (2 * $2 + 1) / 8)) click 1
 }

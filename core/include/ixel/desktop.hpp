@@ -5,7 +5,7 @@
 // start at log-in. It reaches the application one way, through the on_*
 // callbacks, always on the main thread.
 //
-// A desktop backend (a folder under shell/) implements Desktop and the two
+// A desktop backend (a folder under shell/) implements Desktop and the
 // functions at the end; the build links exactly one backend (the alias
 // ixel::desktop in shell/CMakeLists.txt), so the app names no platform type.
 #include <chrono>
@@ -118,5 +118,10 @@ Result<std::unique_ptr<Desktop>> start_desktop(const HostInputs& inputs);
 // so, asks it to bring its panel up, each call bounded by `timeout`. Needs
 // no display and makes no window: call it before start_desktop.
 RunningCopyAnswer ask_running_copy(std::string_view app_id, std::chrono::milliseconds timeout);
+
+// Sets a variable of the process environment, where the web engine's loader
+// reads it and from where its processes inherit it; the failure is the
+// system's error.
+Result<void> set_process_variable(std::string_view name, std::string_view value);
 
 }  // namespace ixel

@@ -66,7 +66,7 @@ Result<UniqueWindow> show_layered_window(const LayeredWindow& window) {
     SelectObject(memory.dc, previous);
     if (!updated) return windows_error(window.title, "UpdateLayeredWindow");
 
-    ShowWindow(handle.get(), SW_SHOWNOACTIVATE);
+    if (window.shown) ShowWindow(handle.get(), SW_SHOWNOACTIVATE);
     return handle;
 }
 

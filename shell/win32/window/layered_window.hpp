@@ -18,10 +18,11 @@ struct LayeredWindow {
     POINT position{};  // physical pixels
     StillPicture picture;
     bool click_through = false;  // WS_EX_TRANSPARENT: no pixel takes the mouse
+    bool shown = true;           // false: made with its picture, left hidden
 };
 
-// Shows the window with its picture, without activating it; an Error naming
-// the step Windows refused.
+// Makes the window with its picture and shows it (when `shown`) without
+// activating it; an Error naming the step Windows refused.
 Result<UniqueWindow> show_layered_window(const LayeredWindow& window);
 
 }  // namespace ixel::win32

@@ -1,0 +1,231 @@
+#include "desktop/win32_desktop.hpp"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "desktop/display_changes.hpp"
+#include "desktop/run_at_log_in.hpp"
+#include "desktop/running_copy.hpp"
+#include "desktop/user_data_folder.hpp"
+#include "desktop/window_page.hpp"
+#include "ixel/warning.hpp"
+#include "shortcut/hot_key.hpp"
+#include "system/message_window.hpp"
+#include "system/system_text.hpp"
+#include "tray/tray_icon.hpp"
+#include "webview2/environment.hpp"
+#include "webview2/runtime_probe.hpp"
+#include "window/still_window.hpp"
+#include "window/window_table.hpp"
+
+namespace ixel::win32 {
+namespace {
+
+using Environment = webview2::ComRef<webview2::ICoreWebView2Environment>;
+
+// The hot key's registration id on the desktop's message window.
+constexpr int kShowHotKey = 1;
+// The engine's arguments for the whole process, as the program's start set
+// them in its environment.
+constexpr wchar_t kBrowserArgumentsVariable[] = L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
+
+std::wstring process_variable(const wchar_t* name) {
+    std::wstring value(GetEnvironmentVariableW(name, nullptr, 0), L'\0');
+    if (value.empty()) return value;
+    value.resize(GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size())));
+    return value;
+}
+
+// Starts the environment's creation and runs the message loop until the
+// runtime has completed it; the runtime's DLL stays loaded in `runtime`.
+Result<Environment> create_environment_now(const WebView2Runtime& found, const EnvironmentSetup& setup,
+                                           LoadedRuntime& runtime) {
+    std::optional<Result<Environment>> outcome;
+    auto loaded = create_environment(found, setup, [&outcome](Result<Environment> made) { outcome = std::move(made); });
+    if (!loaded) return std::move(loaded).error();
+    runtime = std::move(*loaded);
+    MSG message{};
+    while (!outcome && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (!outcome) return fail("the web engine's environment was not created: the message loop ended");
+    if (!*outcome) return fail("cannot create the web engine's environment: ", outcome->error().message);
+    return std::move(**outcome);
+}
+
+}  // namespace
+
+struct Win32Desktop::Parts {
+    Parts(const HostInputs& in, MessageWindow window)
+        : inputs(in),
+          messages(std::move(window)),
+          table(messages),
+          autostart(in.settings.product_name, own_command()) {}
+
+    HostInputs inputs;
+    HostCallbacks callbacks;
+    MessageWindow messages;
+    // The runtime's DLL outlives every reference the engine gave.
+    LoadedRuntime runtime;
+    Environment environment;
+    WindowTable table;
+    RunAtLogIn autostart;
+    std::optional<ActivationWindow> activation;
+    std::optional<HotKeyRegistration> hot_key;
+    std::optional<TrayIcon> tray;
+    std::map<std::string, std::vector<std::function<void(const nlohmann::json&)>>, std::less<>> listeners;
+    std::function<void()> once_running;
+    // Later launches' requests that came before the set-up step had
+    // finished: they run, in order, right after it.
+    bool set_up = false;
+    std::vector<std::function<void()>> waiting;
+
+    void when_set_up(std::function<void()> request) {
+        if (set_up) {
+            request();
+        } else {
+            waiting.push_back(std::move(request));
+        }
+    }
+
+    void finish_set_up() {
+        set_up = true;
+        for (auto& request : std::exchange(waiting, {})) request();
+    }
+};
+
+Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inputs) {
+    const AppSettings& settings = inputs.settings;
+    become_per_monitor_dpi_aware();
+    const auto found = find_webview2_runtime(system_runtime_probe());
+    if (!found) return found.error();
+    auto folder = user_data_folder(settings.package_name);
+    if (!folder) return std::move(folder).error();
+    auto messages = MessageWindow::open();
+    if (!messages) return std::move(messages).error();
+
+    auto parts = std::make_unique<Parts>(inputs, std::move(*messages));
+    Parts& p = *parts;
+    // Later launches find this copy from now on, also while the engine
+    // starts; what they ask waits for the set-up step.
+    auto activation = ActivationWindow::open(settings.identifier, [&p] {
+        p.when_set_up([&p] {
+            if (p.callbacks.on_activated) p.callbacks.on_activated();
+        });
+    });
+    if (activation) {
+        p.activation = std::move(*activation);
+    } else {
+        warn(activation.error().message);
+    }
+
+    auto environment = create_environment_now(
+        *found, EnvironmentSetup{std::move(*folder), process_variable(kBrowserArgumentsVariable)}, p.runtime);
+    if (!environment) return std::move(environment).error();
+    p.environment = std::move(*environment);
+
+    // The application's handlers are looked up at each call: they are set
+    // once the application exists, after this.
+    p.table.set_window_event_handler([&p](std::string_view label, WindowEvent event) {
+        return p.callbacks.on_window_event && p.callbacks.on_window_event(label, event);
+    });
+    p.table.set_emitter([&p](std::string_view event, const nlohmann::json& payload) {
+        const auto found_listeners = p.listeners.find(event);
+        if (found_listeners == p.listeners.end()) return;
+        for (const auto& listener : found_listeners->second) listener(payload);
+    });
+    p.table.set_display_change_handler([&p] { place_again_beside_bubble(p.table); });
+    p.messages.on_hot_key([&p](int id) {
+        if (id == kShowHotKey && p.callbacks.on_show_shortcut) p.callbacks.on_show_shortcut();
+    });
+    return std::unique_ptr<Win32Desktop>(new Win32Desktop(std::move(parts)));
+}
+
+Win32Desktop::Win32Desktop(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+Win32Desktop::~Win32Desktop() = default;
+
+Shell& Win32Desktop::shell() { return parts_->table; }
+
+void Win32Desktop::set_callbacks(HostCallbacks callbacks) { parts_->callbacks = std::move(callbacks); }
+
+Result<void> Win32Desktop::create_windows() {
+    Parts& p = *parts_;
+    for (const WindowSettings& window : p.inputs.settings.windows) {
+        if (!window.created_at_start) continue;
+        auto created = p.table.create_window(window);
+        if (!created) return std::move(created).error();
+        attach_page(PageTarget{window, *created, *p.environment});
+    }
+    return {};
+}
+
+void Win32Desktop::listen(std::string_view event, std::function<void(const nlohmann::json& payload)> listener) {
+    auto& listeners = parts_->listeners[std::string(event)];
+    listeners.push_back(std::move(listener));
+}
+
+Result<void> Win32Desktop::enable_autostart() {
+    if (parts_->autostart.is_enabled() == true) return {};
+    return parts_->autostart.enable();
+}
+
+Result<void> Win32Desktop::bind_show_shortcut(const ShowShortcut& shortcut) {
+    auto registered = HotKeyRegistration::register_keys(parts_->messages.handle(), kShowHotKey, shortcut.accelerator);
+    if (!registered) return std::move(registered).error();
+    parts_->hot_key.emplace(std::move(*registered));
+    return {};
+}
+
+void Win32Desktop::hide_page_while_unseen(std::string_view) {
+    // The windows show no page yet: nothing to hide.
+}
+
+Result<void> Win32Desktop::show_tray(std::string_view tooltip, std::span<const TrayMenuItem> items,
+                                     std::string no_host_notice) {
+    Parts& p = *parts_;
+    auto shown = TrayIcon::show(
+        TrayIconInputs{tooltip, items, p.inputs.icon_rgba, p.inputs.icon_side, std::move(no_host_notice)},
+        [&p](std::string_view id) {
+            if (p.callbacks.on_tray_item) p.callbacks.on_tray_item(id);
+        });
+    if (!shown) return std::move(shown).error();
+    p.tray.emplace(std::move(*shown));
+    return {};
+}
+
+int Win32Desktop::run(std::function<void()> once_running) {
+    Parts& p = *parts_;
+    p.once_running = std::move(once_running);
+    p.messages.post([&p] {
+        p.once_running();
+        p.finish_set_up();
+    });
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    // Exit clean-up: the icon leaves the tray, the keys are free again.
+    const int code = p.table.exit_code();
+    p.tray.reset();
+    p.hot_key.reset();
+    p.table.destroy_windows();
+    return code;
+}
+
+}  // namespace ixel::win32
+
+namespace ixel {
+
+Result<std::unique_ptr<Desktop>> start_desktop(const HostInputs& inputs) {
+    auto desktop = win32::Win32Desktop::start(inputs);
+    if (!desktop) return std::move(desktop).error();
+    return std::unique_ptr<Desktop>(std::move(*desktop));
+}
+
+}  // namespace ixel
