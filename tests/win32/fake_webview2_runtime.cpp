@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -27,7 +28,10 @@ ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* pending_handler = nu
 FakeViewRecord view_record{};
 HRESULT view_refusal = S_OK;
 bool view_refused_at_once = false;
-ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* pending_controller = nullptr;
+// Controller creations not completed yet, oldest first (the program asks
+// for every window's view at once). The view record describes the view
+// asked for last.
+std::deque<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*> pending_controllers;
 
 void copy(wchar_t* to, std::size_t size, LPCWSTR text) {
     std::wcsncpy(to, text == nullptr ? L"" : text, size - 1);
@@ -199,6 +203,9 @@ private:
 
 void CALLBACK complete_controller(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
+    if (pending_controllers.empty()) return;
+    auto* const pending_controller = pending_controllers.front();
+    pending_controllers.pop_front();
     if (const HRESULT failed = std::exchange(view_refusal, S_OK); FAILED(failed)) {
         pending_controller->Invoke(failed, nullptr);
     } else {
@@ -208,7 +215,6 @@ void CALLBACK complete_controller(HWND, UINT, UINT_PTR timer, DWORD) {
     }
     pending_controller->Release();
     --view_record.held;
-    pending_controller = nullptr;
 }
 
 HRESULT task_copy(LPCWSTR text, LPWSTR* out) {
@@ -451,10 +457,10 @@ public:
             view_refused_at_once = false;
             return std::exchange(view_refusal, S_OK);
         }
-        if (handler == nullptr || pending_controller != nullptr) return E_INVALIDARG;
+        if (handler == nullptr) return E_INVALIDARG;
         handler->AddRef();
         ++view_record.held;
-        pending_controller = handler;
+        pending_controllers.push_back(handler);
         SetTimer(nullptr, 0, 0, complete_controller);
         return S_OK;
     }

@@ -11,7 +11,8 @@
 # whole display); while the panel is shown the display shrinks from
 # 1600x1000 to 1280x800 (ixel_display_mode_probe.exe, through Windows: Wine
 # then sends WM_DISPLAYCHANGE) and the panel must be placed again inside it.
-# The tray's "quit" ends the program with status 0.
+# The tray's "quit" ends the program with status 0, having warned of
+# nothing (each window's page view made through the fake runtime).
 #
 #   tests/windows/desktop.sh PROGRAM.exe FAKE-RUNTIME.dll DISPLAY-MODE-PROBE.exe PREFIX
 set -euo pipefail
@@ -108,6 +109,12 @@ if kill -0 "$program" 2>/dev/null; then
 else
   wait "$program" || status=$?
   [ "$status" = 0 ] || { echo "FAIL: the tray's quit ended it with status $status, expected 0" >&2; failed=1; }
+fi
+# Every window's page view was made (the fake runtime makes each one), and
+# nothing else went wrong on the way: the program warned of nothing.
+if grep -q 'ixel-desktop: warning' "$work/err"; then
+  echo "FAIL: the program warned" >&2
+  failed=1
 fi
 if [ "$failed" != 0 ]; then
   echo "its standard error:" >&2

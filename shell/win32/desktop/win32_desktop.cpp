@@ -11,6 +11,7 @@
 #include "desktop/running_copy.hpp"
 #include "desktop/user_data_folder.hpp"
 #include "desktop/window_page.hpp"
+#include "page/page_view.hpp"
 #include "ixel/warning.hpp"
 #include "shortcut/hot_key.hpp"
 #include "system/message_window.hpp"
@@ -60,9 +61,11 @@ Result<Environment> create_environment_now(const WebView2Runtime& found, const E
 }  // namespace
 
 struct Win32Desktop::Parts {
-    Parts(const HostInputs& in, MessageWindow window)
+    Parts(const HostInputs& in, MessageWindow window, BrowserPolicy rule)
         : inputs(in),
           messages(std::move(window)),
+          policy(std::move(rule)),
+          bridge(in.access),
           table(messages),
           autostart(in.settings.product_name, own_command()) {}
 
@@ -72,12 +75,15 @@ struct Win32Desktop::Parts {
     // The runtime's DLL outlives every reference the engine gave.
     LoadedRuntime runtime;
     Environment environment;
+    BrowserPolicy policy;
+    PageBridge bridge;
     WindowTable table;
+    // Each window's page view, by label; they go before their windows.
+    std::map<std::string, std::unique_ptr<PageView>, std::less<>> pages;
     RunAtLogIn autostart;
     std::optional<ActivationWindow> activation;
     std::optional<HotKeyRegistration> hot_key;
     std::optional<TrayIcon> tray;
-    std::map<std::string, std::vector<std::function<void(const nlohmann::json&)>>, std::less<>> listeners;
     std::function<void()> once_running;
     // Later launches' requests that came before the set-up step had
     // finished: they run, in order, right after it.
@@ -108,7 +114,10 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
     auto messages = MessageWindow::open();
     if (!messages) return std::move(messages).error();
 
-    auto parts = std::make_unique<Parts>(inputs, std::move(*messages));
+    auto policy = make_browser_policy(settings.dashboard_url);
+    if (!policy) return fail("the dashboard URL is not an http or https URL: ", settings.dashboard_url);
+
+    auto parts = std::make_unique<Parts>(inputs, std::move(*messages), std::move(*policy));
     Parts& p = *parts;
     // Later launches find this copy from now on, also while the engine
     // starts; what they ask waits for the set-up step.
@@ -131,12 +140,23 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
     // The application's handlers are looked up at each call: they are set
     // once the application exists, after this.
     p.table.set_window_event_handler([&p](std::string_view label, WindowEvent event) {
+        if (event == WindowEvent::resized) {
+            if (const auto page = p.pages.find(label); page != p.pages.end()) page->second->fit_to_parent();
+        }
         return p.callbacks.on_window_event && p.callbacks.on_window_event(label, event);
     });
-    p.table.set_emitter([&p](std::string_view event, const nlohmann::json& payload) {
-        const auto found_listeners = p.listeners.find(event);
-        if (found_listeners == p.listeners.end()) return;
-        for (const auto& listener : found_listeners->second) listener(payload);
+    // Events reach the pages that listen and the host's listeners alike.
+    p.table.set_emitter(
+        [&p](std::string_view event, const nlohmann::json& payload) { p.bridge.broadcast(event, payload); });
+    // Pages' host commands go to the application. The Windows desktop has
+    // no built-in operations yet: the bridge answers them "not supported".
+    p.bridge.set_handlers(BridgeHandlers{
+        .commands = [&p](std::string_view name, const nlohmann::json& args) -> CallReply {
+            if (!p.callbacks.on_command) return fail("unknown command: ", name);
+            return p.callbacks.on_command(name, args);
+        },
+        .builtins = {},
+        .page_ended = {},
     });
     p.table.set_display_change_handler([&p] { place_again_beside_bubble(p.table); });
     p.messages.on_hot_key([&p](int id) {
@@ -159,14 +179,16 @@ Result<void> Win32Desktop::create_windows() {
         if (!window.created_at_start) continue;
         auto created = p.table.create_window(window);
         if (!created) return std::move(created).error();
-        attach_page(PageTarget{window, *created, *p.environment});
+        PageServices services{*p.environment, p.inputs.assets, p.bridge, p.policy,
+                              [&p](const std::string& url) { p.table.open_uri(url); }};
+        p.pages[std::string(window.label)] = attach_page(window, *created, services);
     }
     return {};
 }
 
 void Win32Desktop::listen(std::string_view event, std::function<void(const nlohmann::json& payload)> listener) {
-    auto& listeners = parts_->listeners[std::string(event)];
-    listeners.push_back(std::move(listener));
+    parts_->bridge.add_host_listener(
+        event, [listener = std::move(listener)](std::string_view, const nlohmann::json& payload) { listener(payload); });
 }
 
 Result<void> Win32Desktop::enable_autostart() {
@@ -182,7 +204,8 @@ Result<void> Win32Desktop::bind_show_shortcut(const ShowShortcut& shortcut) {
 }
 
 void Win32Desktop::hide_page_while_unseen(std::string_view) {
-    // The windows show no page yet: nothing to hide.
+    // Not built on Windows yet: a page is told it is hidden only with its
+    // window.
 }
 
 Result<void> Win32Desktop::show_tray(std::string_view tooltip, std::span<const TrayMenuItem> items,
@@ -214,6 +237,7 @@ int Win32Desktop::run(std::function<void()> once_running) {
     const int code = p.table.exit_code();
     p.tray.reset();
     p.hot_key.reset();
+    p.pages.clear();
     p.table.destroy_windows();
     return code;
 }
