@@ -13,6 +13,7 @@
 
 #include "browser/browser.hpp"
 #include "builtins/builtin_platform.hpp"
+#include "ixel/after_set_up.hpp"
 #include "ixel/browser_policy.hpp"
 #include "ixel/builtins/builtins.hpp"
 #include "ixel/warning.hpp"
@@ -55,24 +56,9 @@ struct GtkHost::Parts {
     std::unique_ptr<Application> application;
     PressMerger presses;
     std::function<void()> once_running;  // the app's set-up step
-    // Requests through the application id that came before the set-up step
-    // had finished (a start by the launcher brings its action along): they
-    // run, in order, right after it.
-    bool set_up = false;
-    std::vector<std::function<void()>> waiting;
-
-    void when_set_up(std::function<void()> request) {
-        if (set_up) {
-            request();
-        } else {
-            waiting.push_back(std::move(request));
-        }
-    }
-
-    void finish_set_up() {
-        set_up = true;
-        for (auto& request : std::exchange(waiting, {})) request();
-    }
+    // Requests through the application id wait for the set-up step (a start
+    // by the launcher brings its action along).
+    AfterSetUp after_set_up;
 
     void shortcut_pressed(PressPath path) {
         if (presses.accept(path, PressMerger::Clock::now()) && callbacks.on_show_shortcut) callbacks.on_show_shortcut();
@@ -115,12 +101,12 @@ Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
         settings.identifier, inputs.launcher_actions,
         ApplicationHandlers{
             .activated = [&p] {
-                p.when_set_up([&p] {
+                p.after_set_up.run_or_wait([&p] {
                     if (p.callbacks.on_activated) p.callbacks.on_activated();
                 });
             },
             .action = [&p](std::string_view id) {
-                p.when_set_up([&p, id = std::string(id)] {
+                p.after_set_up.run_or_wait([&p, id = std::string(id)] {
                     if (p.callbacks.on_tray_item) p.callbacks.on_tray_item(id);
                 });
             },
@@ -277,7 +263,7 @@ int GtkHost::run(std::function<void()> once_running) {
         [](gpointer data) -> gboolean {
             auto* p = static_cast<Parts*>(data);
             p->once_running();
-            p->finish_set_up();
+            p->after_set_up.set_up_done();
             return G_SOURCE_REMOVE;
         },
         parts_.get(), nullptr);

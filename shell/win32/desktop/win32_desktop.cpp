@@ -11,8 +11,9 @@
 #include "desktop/running_copy.hpp"
 #include "desktop/user_data_folder.hpp"
 #include "desktop/window_page.hpp"
-#include "page/page_view.hpp"
+#include "ixel/after_set_up.hpp"
 #include "ixel/warning.hpp"
+#include "page/page_view.hpp"
 #include "shortcut/hot_key.hpp"
 #include "system/message_window.hpp"
 #include "system/system_text.hpp"
@@ -85,23 +86,9 @@ struct Win32Desktop::Parts {
     std::optional<HotKeyRegistration> hot_key;
     std::optional<TrayIcon> tray;
     std::function<void()> once_running;
-    // Later launches' requests that came before the set-up step had
-    // finished: they run, in order, right after it.
-    bool set_up = false;
-    std::vector<std::function<void()>> waiting;
-
-    void when_set_up(std::function<void()> request) {
-        if (set_up) {
-            request();
-        } else {
-            waiting.push_back(std::move(request));
-        }
-    }
-
-    void finish_set_up() {
-        set_up = true;
-        for (auto& request : std::exchange(waiting, {})) request();
-    }
+    // Requests through the application id wait for the set-up step (a start
+    // by the launcher brings its action along).
+    AfterSetUp after_set_up;
 };
 
 Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inputs) {
@@ -122,7 +109,7 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
     // Later launches find this copy from now on, also while the engine
     // starts; what they ask waits for the set-up step.
     auto activation = ActivationWindow::open(settings.identifier, [&p] {
-        p.when_set_up([&p] {
+        p.after_set_up.run_or_wait([&p] {
             if (p.callbacks.on_activated) p.callbacks.on_activated();
         });
     });
@@ -226,7 +213,7 @@ int Win32Desktop::run(std::function<void()> once_running) {
     p.once_running = std::move(once_running);
     p.messages.post([&p] {
         p.once_running();
-        p.finish_set_up();
+        p.after_set_up.set_up_done();
     });
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
