@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "engine_setting.hpp"
+#include "ixel/engine_setting.hpp"
 #include "fake_runtime_access.hpp"
 #include "ixel/access.hpp"
 #include "system/system_text.hpp"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine_setting.hpp"
+#include "ixel/engine_setting.hpp"
 #include "fake_runtime_access.hpp"
 #include "page/page_view.hpp"
 #include "system/system_text.hpp"

@@ -12,6 +12,7 @@
 #include "desktop/user_data_folder.hpp"
 #include "desktop/window_page.hpp"
 #include "ixel/after_set_up.hpp"
+#include "ixel/engine_setting.hpp"
 #include "ixel/warning.hpp"
 #include "page/page_view.hpp"
 #include "shortcut/hot_key.hpp"
@@ -30,9 +31,6 @@ using Environment = webview2::ComRef<webview2::ICoreWebView2Environment>;
 
 // The hot key's registration id on the desktop's message window.
 constexpr int kShowHotKey = 1;
-// The engine's arguments for the whole process, as the program's start set
-// them in its environment.
-constexpr wchar_t kBrowserArgumentsVariable[] = L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS";
 
 std::wstring process_variable(const wchar_t* name) {
     std::wstring value(GetEnvironmentVariableW(name, nullptr, 0), L'\0');
@@ -120,7 +118,7 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
     }
 
     auto environment = create_environment_now(
-        *found, EnvironmentSetup{std::move(*folder), process_variable(kBrowserArgumentsVariable)}, p.runtime);
+        *found, EnvironmentSetup{std::move(*folder), process_variable(wide(kEngineVariable).c_str())}, p.runtime);
     if (!environment) return std::move(environment).error();
     p.environment = std::move(*environment);
 
