@@ -42,7 +42,8 @@ esac
 # The Windows build compiles the Brotli decoder from its C sources, which
 # Debian ships only as a source package: fetched through apt (which checks the
 # signed source index and the files' checksums), unpacked with Debian's
-# patches, and its decoder part kept in $brotli_dir (cmake/windows_build.cmake).
+# patches, and its C library (the decoder; the encoder for the tests' streams)
+# kept in $brotli_dir (cmake/windows_build.cmake).
 # The release's own version is taken (not a later update), so every machine
 # builds the same sources.
 brotli_dir=/usr/local/src/ixel-brotli
@@ -55,7 +56,7 @@ fetch_brotli_source() {
   work="$(mktemp -d)"
   (cd "$work" && apt-get source --download-only "brotli/$release" && dpkg-source -x ./brotli_*.dsc src)
   "${sudo[@]}" mkdir -p "$brotli_dir.new/c"
-  "${sudo[@]}" cp -r "$work/src/c/common" "$work/src/c/dec" "$work/src/c/include" "$brotli_dir.new/c/"
+  "${sudo[@]}" cp -r "$work/src/c/common" "$work/src/c/dec" "$work/src/c/enc" "$work/src/c/include" "$brotli_dir.new/c/"
   "${sudo[@]}" cp "$work/src/LICENSE" "$brotli_dir.new/"
   "${sudo[@]}" rm -rf "$brotli_dir"
   "${sudo[@]}" mv "$brotli_dir.new" "$brotli_dir"
@@ -70,7 +71,7 @@ for pkg in "${wanted[@]}"; do
 done
 
 need_brotli=false
-[ "$mode" = --run ] || [ -f "$brotli_dir/c/dec/decode.c" ] || need_brotli=true
+[ "$mode" = --run ] || [ -f "$brotli_dir/c/enc/encode.c" ] || need_brotli=true
 
 sudo=()
 if [ "$(id -u)" != 0 ] && { [ ${#missing[@]} -gt 0 ] || $need_brotli; }; then
