@@ -39,7 +39,7 @@ add_subdirectory(${IXEL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/third_party/googl
 set(IXEL_BROTLI_SOURCE /usr/local/src/ixel-brotli CACHE PATH "Brotli's C sources (scripts/install-deps.sh --test)")
 if(NOT EXISTS ${IXEL_BROTLI_SOURCE}/c/dec/decode.c OR NOT EXISTS ${IXEL_BROTLI_SOURCE}/c/enc/encode.c)
   message(FATAL_ERROR "Brotli sources not found in ${IXEL_BROTLI_SOURCE}: run scripts/install-deps.sh --test, "
-                      "which unpacks Debian's brotli source package there")
+                      "which unpacks Debian's brotli source package into /usr/local/src/ixel-brotli")
 endif()
 file(GLOB brotli_decoder_sources ${IXEL_BROTLI_SOURCE}/c/common/*.c ${IXEL_BROTLI_SOURCE}/c/dec/*.c)
 add_library(ixel_brotlidec STATIC ${brotli_decoder_sources})
