@@ -5,10 +5,11 @@
 # Linux's.
 #
 # Its libraries come from Debian as sources or headers, built here for
-# Windows: nlohmann-json's headers (package nlohmann-json3-dev) and GoogleTest
-# from /usr/src/googletest (package googletest). Debian ships no Brotli
-# decoder source, so the core's Brotli step (core/src/assets_brotli.cpp) and
-# the embedded asset table are left out (core/CMakeLists.txt).
+# Windows: nlohmann-json's headers (package nlohmann-json3-dev), GoogleTest
+# from /usr/src/googletest (package googletest) and Brotli's C library from
+# its source package (fetched by scripts/install-deps.sh). The embedded asset
+# table is the one Linux builds (tools/assetgen), written by the build
+# machine's asset generator (IXEL_ASSETGEN).
 
 # nlohmann-json is header-only; its installed CMake package would add all of
 # the build machine's /usr/include, so only its own folder is made visible.
@@ -32,6 +33,23 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${IXEL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/third_party/googletest EXCLUDE_FROM_ALL SYSTEM)
 
+# Brotli from Debian's source package, unpacked by scripts/install-deps.sh:
+# the decoder for the core (the name it links on Linux, PkgConfig::BROTLIDEC)
+# and the encoder for the tests' streams (PkgConfig::ASSETGEN_BROTLI).
+set(IXEL_BROTLI_SOURCE /usr/local/src/ixel-brotli CACHE PATH "Brotli's C sources (scripts/install-deps.sh --test)")
+if(NOT EXISTS ${IXEL_BROTLI_SOURCE}/c/dec/decode.c OR NOT EXISTS ${IXEL_BROTLI_SOURCE}/c/enc/encode.c)
+  message(FATAL_ERROR "Brotli sources not found in ${IXEL_BROTLI_SOURCE}: run scripts/install-deps.sh --test, "
+                      "which unpacks Debian's brotli source package into /usr/local/src/ixel-brotli")
+endif()
+file(GLOB brotli_decoder_sources ${IXEL_BROTLI_SOURCE}/c/common/*.c ${IXEL_BROTLI_SOURCE}/c/dec/*.c)
+add_library(ixel_brotlidec STATIC ${brotli_decoder_sources})
+target_include_directories(ixel_brotlidec SYSTEM PUBLIC ${IXEL_BROTLI_SOURCE}/c/include)
+add_library(PkgConfig::BROTLIDEC ALIAS ixel_brotlidec)
+file(GLOB brotli_encoder_sources ${IXEL_BROTLI_SOURCE}/c/enc/*.c)
+add_library(ixel_brotlienc STATIC EXCLUDE_FROM_ALL ${brotli_encoder_sources})
+target_link_libraries(ixel_brotlienc PUBLIC ixel_brotlidec)
+add_library(PkgConfig::ASSETGEN_BROTLI ALIAS ixel_brotlienc)
+
 find_package(Threads REQUIRED)
 
 # Test programs run through Wine with a prefix inside this build folder
@@ -39,6 +57,7 @@ find_package(Threads REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/windows/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix)
 
 add_subdirectory(core)
+add_subdirectory(tools/assetgen)
 add_subdirectory(app)
 add_subdirectory(shell/win32)
 if(IXEL_BUILD_TESTS)

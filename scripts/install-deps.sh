@@ -26,7 +26,7 @@ test_packages=(
   weston xwayland
   pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64 trayer
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64 trayer dpkg-dev
   desktop-file-utils appstream lintian librsvg2-bin icnsutils
   chromium
 )
@@ -39,22 +39,51 @@ case "$mode" in
   *) echo "install-deps.sh: unknown option $mode (use --run, --test or --all)" >&2; exit 2 ;;
 esac
 
+# The Windows build compiles the Brotli decoder from its C sources, which
+# Debian ships only as a source package: fetched through apt (which checks the
+# signed source index and the files' checksums), unpacked with Debian's
+# patches, and its C library (the decoder; the encoder for the tests' streams)
+# kept in $brotli_dir (cmake/windows_build.cmake).
+# The release's own version is taken (not a later update), so every machine
+# builds the same sources.
+brotli_dir=/usr/local/src/ixel-brotli
+fetch_brotli_source() {
+  local list=/etc/apt/sources.list.d/ixel-deb-src.sources
+  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | "${sudo[@]}" tee "$list" >/dev/null
+  "${sudo[@]}" apt-get update
+  local work release
+  release="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+  work="$(mktemp -d)"
+  (cd "$work" && apt-get source --download-only "brotli/$release" && dpkg-source -x ./brotli_*.dsc src)
+  "${sudo[@]}" mkdir -p "$brotli_dir.new/c"
+  "${sudo[@]}" cp -r "$work/src/c/common" "$work/src/c/dec" "$work/src/c/enc" "$work/src/c/include" "$brotli_dir.new/c/"
+  "${sudo[@]}" cp "$work/src/LICENSE" "$brotli_dir.new/"
+  "${sudo[@]}" rm -rf "$brotli_dir"
+  "${sudo[@]}" mv "$brotli_dir.new" "$brotli_dir"
+  rm -rf "$work"
+  echo "install-deps.sh: Brotli decoder sources in $brotli_dir"
+}
+
 missing=()
 for pkg in "${wanted[@]}"; do
   status="$(dpkg-query -W -f='${db:Status-Abbrev}' "$pkg" 2>/dev/null || true)"
   [ "${status:0:2}" = "ii" ] || missing+=("$pkg")
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "install-deps.sh: all ${#wanted[@]} packages present"
-  exit 0
-fi
+need_brotli=false
+[ "$mode" = --run ] || [ -f "$brotli_dir/c/enc/encode.c" ] || need_brotli=true
 
 sudo=()
-if [ "$(id -u)" != 0 ]; then
+if [ "$(id -u)" != 0 ] && { [ ${#missing[@]} -gt 0 ] || $need_brotli; }; then
   command -v sudo >/dev/null || { echo "install-deps.sh: run as root or install sudo" >&2; exit 1; }
   sudo=(sudo)
 fi
-echo "install-deps.sh: installing ${missing[*]}"
-"${sudo[@]}" apt-get update
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps.sh: all ${#wanted[@]} packages present"
+else
+  echo "install-deps.sh: installing ${missing[*]}"
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+fi
+! $need_brotli || fetch_brotli_source

@@ -67,6 +67,7 @@ std::optional<AssetEntry> embedded(std::string_view key) {
     return std::nullopt;
 }
 
+#ifndef _WIN32
 // A file in the temporary folder, removed when the test ends.
 struct TempFile {
     fs::path path;
@@ -90,6 +91,7 @@ std::optional<std::string> run(const std::string& command) {
     if (pclose(pipe.release()) != 0) return std::nullopt;
     return output;
 }
+#endif
 
 // --- The embedded table ---------------------------------------------------------
 
@@ -138,7 +140,9 @@ TEST(EmbeddedAssets, ModelArchiveIsGzipWithTheSingleModelFolder) {
     ASSERT_GE(asset->bytes.size(), 2u);
     EXPECT_EQ(asset->bytes[0], 0x1f);
     EXPECT_EQ(asset->bytes[1], 0x8b);
-
+#ifndef _WIN32
+    // Listing it takes the build machine's tar (not there under Wine, where the
+    // byte-for-byte test above ties the entry to the archive the build chose).
     TempFile archive("ixel-model-archive-test.tar.gz");
     {
         std::ofstream out(archive.path, std::ios::binary);
@@ -164,6 +168,7 @@ TEST(EmbeddedAssets, ModelArchiveIsGzipWithTheSingleModelFolder) {
         ASSERT_TRUE(readme.has_value());
         EXPECT_NE(readme->find("STAND-IN"), std::string::npos);
     }
+#endif
 }
 
 // --- Lookup ---------------------------------------------------------------------------

@@ -1,18 +1,18 @@
 // The program's own origin served on a page view through the fake runtime
 // DLL's resource requests: a found file with its type and the cross-origin
-// header, the path fallbacks, refusals and "not found", a file read in many
-// pieces, a file whose stored bytes fail; the filter and handler gone after
-// teardown.
+// header, the path fallbacks, refusals and "not found", a compressed page and
+// a file stored in many small blocks expanded by the core's reader, a file
+// whose stored stream is cut short; the filter and handler gone after teardown.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "compress.hpp"
 #include "page/page_scheme.hpp"
 #include "page_view_engine.hpp"
+#include "stored_stream.hpp"
 #include "system/system_text.hpp"
 
 namespace ixel::win32 {
@@ -27,23 +27,19 @@ const std::vector<std::uint8_t> kArchive = [] {
     return bytes;
 }();
 
-// The table's bytes are stored as they are here; a short entry claims more
-// bytes than it holds.
+// The table as the build makes it: the page Brotli-compressed, the archive
+// stored in blocks smaller than the engine's reads (1000 bytes); a script
+// whose stream is cut in its third block: the first read is served, the
+// second fails.
+const std::vector<std::uint8_t> kPageStream =
+    *assetgen::compress({reinterpret_cast<const std::uint8_t*>(kPage.data()), kPage.size()});
+const std::vector<std::uint8_t> kArchiveStream = assetgen::stored_stream(kArchive, 700);
+const std::vector<std::uint8_t> kCutStream(kArchiveStream.begin(), kArchiveStream.begin() + 2000);
 const AssetEntry kTable[] = {
-    {"/bubble.html", {reinterpret_cast<const std::uint8_t*>(kPage.data()), kPage.size()}, kPage.size()},
-    {"/models/model.tar.gz", kArchive, kArchive.size()},
-    {"/short.js", {reinterpret_cast<const std::uint8_t*>(kPage.data()), 4}, 10},
+    {"/bubble.html", kPageStream, kPage.size()},
+    {"/models/model.tar.gz", kArchiveStream, kArchive.size()},
+    {"/short.js", kCutStream, kArchive.size()},
 };
-
-// Pieces of the stored bytes as they are; 0 once they run out.
-AssetPieces stored_as_is(const AssetEntry& entry) {
-    return [left = entry.brotli](std::span<std::uint8_t> out) mutable -> Result<std::size_t> {
-        const std::size_t n = std::min(out.size(), left.size());
-        std::memcpy(out.data(), left.data(), n);
-        left = left.subspan(n);
-        return n;
-    };
-}
 
 TEST(PageScheme, TheProgramsOriginAnsweredFromTheTable) {
     struct Case {
@@ -74,9 +70,9 @@ TEST(PageScheme, TheProgramsOriginAnsweredFromTheTable) {
         {"ixel://localhost/bubble.html", L"ixel://localhost/bubble.html", L"POST", 404, "", std::nullopt},
         {"ixel://localhost/bubble.html", L"ixel://localhost:1/bubble.html", L"GET", 404, "", std::nullopt},
         {"ixel://localhost/bubble.html", L"ixel://localhost/short.js", L"GET", 200,
-         "Content-Type: text/javascript; charset=utf-8\r\nContent-Length: 10\r\nAccess-Control-Allow-Origin: "
+         "Content-Type: text/javascript; charset=utf-8\r\nContent-Length: 5000\r\nAccess-Control-Allow-Origin: "
          "ixel://localhost",
-         std::vector<std::uint8_t>(page.begin(), page.begin() + 4), 10, STG_E_READFAULT},
+         std::vector<std::uint8_t>(kArchive.begin(), kArchive.begin() + 1000), 5000, STG_E_READFAULT},
     };
     for (const Case& c : cases) {
         Engine engine;
@@ -87,7 +83,7 @@ TEST(PageScheme, TheProgramsOriginAnsweredFromTheTable) {
         {
             const auto view = engine.page_view(
                 c.page_url, {serve_page_scheme(*engine.environment,
-                                               {kTable, stored_as_is, origin_of_page(c.page_url)})});
+                                               {kTable, origin_of_page(c.page_url)})});
             ASSERT_EQ(record.filters, 1);
             EXPECT_EQ(std::wstring(record.filter), L"ixel://localhost/*");
             request(c.uri.c_str(), c.method.c_str(), &response);

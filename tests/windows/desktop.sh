@@ -112,7 +112,7 @@ else
 fi
 # Every window's page view was made (the fake runtime makes each one), and
 # nothing else went wrong on the way: the program warned of nothing.
-if grep -q 'ixel-desktop: warning' "$work/err"; then
+if program_lines "$work/err" | grep -q 'ixel-desktop: warning'; then
   echo "FAIL: the program warned" >&2
   failed=1
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ixel-desktop.exe under Wine, which has no WebView2 runtime: it must end
 # within 20 s with the start-up report "error while running Ixel desktop: the
-# WebView2 runtime is not installed" as its only line on standard error, end
+# WebView2 runtime is not installed" as its only line on standard error (beside a stand-in model's notice), end
 # abnormally (status 3, as abort() on Windows), and show no window on the
 # way: no message box of the C runtime, no crash dialog of Wine's debugger
 # (either would also keep the process from ending). It runs on a private
@@ -47,8 +47,7 @@ if [ -n "$windows_seen" ]; then
   echo "FAIL: a window was shown while it ran: $windows_seen" >&2
   failed=1
 fi
-# The C runtime writes text-mode lines ending in CR LF.
-report=$(tr -d '\r' <"$work/stderr")
+report=$(program_lines "$work/stderr")
 expected="error while running Ixel desktop: the WebView2 runtime is not installed"
 if [ "$report" != "$expected" ]; then
   echo "FAIL: standard error was:" >&2

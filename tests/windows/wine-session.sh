@@ -29,6 +29,10 @@
 #                               the ROW-th of four rows (from 0) of the menu
 #                               that NAME.exe opens; status 1 when either is
 #                               not there
+#   program_lines FILE          the program's standard error as written, the
+#                               C runtime's CR dropped, without the notice a
+#                               build with the stand-in speech model prints
+#                               at every start (as CI's builds have it)
 
 windows_tests="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 session_pids=()
@@ -152,4 +156,8 @@ choose_tray_row() {
   eval "$(xdotool getwindowgeometry --shell "$menu" | sed 's/^/menu_/')"
   # The centre of the row's quarter of the menu.
   xdotool mousemove $((menu_X + menu_WIDTH / 2)) $((menu_Y + menu_HEIGHT * (2 * $2 + 1) / 8)) click 1
+}
+
+program_lines() {
+  tr -d '\r' <"$1" | grep -v '^ixel-desktop: warning: the embedded speech model is a stand-in' || true
 }

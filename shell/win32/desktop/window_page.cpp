@@ -16,7 +16,7 @@ std::unique_ptr<PageView> attach_page(const WindowSettings& settings, HWND windo
         .parent = window,
         .url = url,
         .transparent = settings.transparent,
-        .wiring = {serve_page_scheme(services.environment, PageScheme{services.assets, {}, origin_of_page(url)}),
+        .wiring = {serve_page_scheme(services.environment, PageScheme{services.assets, origin_of_page(url)}),
                    services.bridge.attach(label), apply_browser_rule(services.policy, label, services.open_url)},
     };
     return std::make_unique<PageView>(services.environment, std::move(setup), [label](Result<void> made) {

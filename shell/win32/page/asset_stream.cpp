@@ -2,14 +2,16 @@
 
 #include <atomic>
 #include <cstring>
-#include <utility>
+#include <span>
+
+#include "ixel/asset_reader.hpp"
 
 namespace ixel::win32 {
 namespace {
 
 class AssetStream final : public IStream {
 public:
-    AssetStream(AssetPieces pieces, std::uint64_t size) : pieces_(std::move(pieces)), size_(size) {
+    explicit AssetStream(const AssetEntry& entry) : reader_(entry) {
         ++webview2::live_objects;
     }
 
@@ -30,22 +32,21 @@ public:
         return left;
     }
 
-    // Fills `buffer` as far as the file goes: a short read means the end.
+    // Fills `buffer` as far as the file goes: a short read means the end,
+    // which the reader has checked (the stored stream ends with the file).
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG wanted, ULONG* read) override {
         if (read != nullptr) *read = 0;
         if (buffer == nullptr) return STG_E_INVALIDPOINTER;
-        if (failed_) return STG_E_READFAULT;
         auto* bytes = static_cast<std::uint8_t*>(buffer);
         ULONG done = 0;
-        while (done < wanted && position_ < size_) {
-            const auto piece = pieces_(std::span(bytes + done, wanted - done));
-            if (!piece || *piece == 0) {
-                failed_ = true;  // bad bytes, or a file shorter than its size
+        while (done < wanted) {
+            const auto piece = reader_.read(std::span(bytes + done, wanted - done));
+            if (!piece) {
                 if (read != nullptr) *read = done;
-                return STG_E_READFAULT;
+                return STG_E_READFAULT;  // and again on every later read: the reader stays failed
             }
+            if (*piece == 0) break;
             done += static_cast<ULONG>(*piece);
-            position_ += *piece;
         }
         if (read != nullptr) *read = done;
         return done < wanted ? S_FALSE : S_OK;
@@ -54,9 +55,9 @@ public:
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
         // Only where the stream stands can be asked for.
         const bool stays = (origin == STREAM_SEEK_CUR && move.QuadPart == 0) ||
-                           (origin == STREAM_SEEK_SET && static_cast<std::uint64_t>(move.QuadPart) == position_);
+                           (origin == STREAM_SEEK_SET && static_cast<std::uint64_t>(move.QuadPart) == reader_.produced());
         if (!stays) return STG_E_INVALIDFUNCTION;
-        if (position != nullptr) position->QuadPart = position_;
+        if (position != nullptr) position->QuadPart = reader_.produced();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
@@ -75,7 +76,7 @@ public:
         if (stat == nullptr) return STG_E_INVALIDPOINTER;
         std::memset(stat, 0, sizeof *stat);
         stat->type = STGTY_STREAM;
-        stat->cbSize.QuadPart = size_;
+        stat->cbSize.QuadPart = reader_.size();
         stat->grfMode = STGM_READ;
         return S_OK;
     }
@@ -85,16 +86,13 @@ private:
     ~AssetStream() { --webview2::live_objects; }
 
     std::atomic<ULONG> references_{1};
-    AssetPieces pieces_;
-    std::uint64_t size_;
-    std::uint64_t position_ = 0;
-    bool failed_ = false;
+    AssetReader reader_;
 };
 
 }  // namespace
 
-webview2::ComRef<IStream> asset_stream(AssetPieces pieces, std::uint64_t size) {
-    return webview2::ComRef<IStream>(new AssetStream(std::move(pieces), size));
+webview2::ComRef<IStream> asset_stream(const AssetEntry& entry) {
+    return webview2::ComRef<IStream>(new AssetStream(entry));
 }
 
 }  // namespace ixel::win32

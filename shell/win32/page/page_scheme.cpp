@@ -42,14 +42,14 @@ struct Served {
         const auto entry = find_served_asset(scheme.table, url, taken_text(method));
 
         ICoreWebView2WebResourceResponse* response = nullptr;
-        if (!entry || !scheme.open) {
+        if (!entry) {
             environment->CreateWebResourceResponse(nullptr, 404, L"Not Found", L"", &response);
             return ComRef<ICoreWebView2WebResourceResponse>(response);
         }
         std::string headers = "Content-Type: " + std::string(content_type_for(entry->path)) +
                               "\r\nContent-Length: " + std::to_string(entry->size);
         if (scheme.page_origin) headers += "\r\nAccess-Control-Allow-Origin: " + *scheme.page_origin;
-        const ComRef<IStream> stream = asset_stream(scheme.open(*entry), entry->size);
+        const ComRef<IStream> stream = asset_stream(*entry);
         environment->CreateWebResourceResponse(stream.get(), 200, L"OK", wide(headers).c_str(), &response);
         return ComRef<ICoreWebView2WebResourceResponse>(response);
     }

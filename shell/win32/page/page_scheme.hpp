@@ -5,7 +5,6 @@
 // content type and the cross-origin read permission for the window's page
 // origin, no content-security policy; anything not served is a 404 with no
 // body. No request reaches the network.
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,12 +14,8 @@
 
 namespace ixel::win32 {
 
-// The expanded bytes of one entry, piece by piece.
-using AssetOpener = std::function<AssetPieces(const AssetEntry& entry)>;
-
 struct PageScheme {
     AssetTable table;
-    AssetOpener open;
     // The origin of the window's page ("ixel://localhost" for the program's
     // own pages, the dashboard's for the panel): the one origin allowed to
     // read the files from another origin. Nothing when unknown.
