@@ -282,6 +282,17 @@ std::string reply_head(std::optional<RequestId> id) {
     return "{\"kind\":\"reply\",\"id\":" + (id ? std::to_string(*id) : std::string("null")) + ",";
 }
 
+std::string with_reply_format(std::string_view relay_script) {
+    const json format{{"unmatchedHead", reply_head(std::nullopt)},
+                      {"failure", json::parse(encode_failure(std::nullopt, ""))}};
+    constexpr std::string_view kPlaceholder = "IXEL_REPLY_FORMAT";
+    std::string text(relay_script);
+    if (const auto at = text.find(kPlaceholder); at != std::string::npos) {
+        text.replace(at, kPlaceholder.size(), to_json_text(format));
+    }
+    return text;
+}
+
 std::string encode_success(std::optional<RequestId> id, const nlohmann::json& value) {
     return reply_head(id) + "\"ok\":true,\"value\":" + to_json_text(value) + "}";
 }

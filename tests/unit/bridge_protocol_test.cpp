@@ -226,6 +226,19 @@ TEST(EncodeReply, EveryReplyBeginsWithItsHead) {
     EXPECT_FALSE(encode_failure(0, "x").starts_with(reply_head(std::nullopt)));
 }
 
+TEST(EncodeReply, RelaysGetTheFormatInPlaceOfItsName) {
+    const std::string relay = with_reply_format("const replyFormat = IXEL_REPLY_FORMAT;");
+    const std::string prefix = "const replyFormat = ";
+    ASSERT_TRUE(relay.starts_with(prefix)) << relay;
+    const json format = json::parse(relay.substr(prefix.size(), relay.size() - prefix.size() - 1));
+    EXPECT_EQ(format["unmatchedHead"], reply_head(std::nullopt));
+    // The relay's own failure replies: the format with an id and a message.
+    json failure = format["failure"];
+    failure["id"] = 7;
+    failure["error"] = "x";
+    EXPECT_EQ(failure, json::parse(encode_failure(7, "x")));
+}
+
 TEST(EncodeReply, NeverThrowsOnInvalidUtf8) {
     const std::string bad = "bad \xff\xfe text \"quoted\" </script>";
     std::string text;

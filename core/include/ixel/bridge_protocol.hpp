@@ -100,6 +100,12 @@ std::string encode_event(ListenerId listener, std::string_view event, const nloh
 // host could not read far enough to find its id.
 std::string reply_head(std::optional<RequestId> id);
 
+// A page-side relay script with the reply format written in where it names
+// IXEL_REPLY_FORMAT: {"unmatchedHead": reply_head(nullopt), "failure": the
+// failure reply without id and message}, so the relay's own failure replies
+// and its test for a reply without id follow this encoder.
+std::string with_reply_format(std::string_view relay_script);
+
 // The bridge's JSON text for a value, never throwing (see above).
 std::string to_json_text(const nlohmann::json& value);
 

@@ -70,14 +70,7 @@ void add_script(WebKitUserContentManager* manager, std::string_view source, cons
 // encoder instead of a copy of it. Made once; the relay parses no reply
 // unless it starts with that head.
 const std::string& world_script() {
-    static const std::string script = [] {
-        const nlohmann::json format{{"unmatchedHead", reply_head(std::nullopt)},
-                                    {"failure", nlohmann::json::parse(encode_failure(std::nullopt, ""))}};
-        std::string text(kBridgeWorldScript);
-        constexpr std::string_view kPlaceholder = "IXEL_REPLY_FORMAT";
-        text.replace(text.find(kPlaceholder), kPlaceholder.size(), to_json_text(format));
-        return text;
-    }();
+    static const std::string script = with_reply_format(kBridgeWorldScript);
     return script;
 }
 

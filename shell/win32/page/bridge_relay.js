@@ -1,5 +1,5 @@
 // The bridge's relay on Windows, run in the top frame only, after the page
-// script that defines `window.ixel` (shell/gtk/web/bridge_page.js). It
+// script that defines `window.ixel` (shell/web/bridge_page.js). It
 // forwards each "ixel:request" DOM event of its page to the host as a web
 // message, whose source the engine sets (the only origin the host trusts),
 // and hands the host's messages back as DOM events: replies as "ixel:reply",
@@ -10,38 +10,10 @@
   'use strict';
   const channel = window.chrome && window.chrome.webview;
 
-  // The host's reply format, written in by the host when it installs this
-  // script: how a reply to an unreadable request begins, and a failure reply.
-  const replyFormat = IXEL_REPLY_FORMAT;
+  // @include relay_replies.js
 
   const dispatch = (name, text) => window.dispatchEvent(new CustomEvent(name, { detail: text }));
   const reply = (text) => dispatch('ixel:reply', text);
-
-  // The id of a request text, for a reply made here when the host cannot answer.
-  const requestId = (text) => {
-    try {
-      const id = JSON.parse(text).id;
-      return Number.isSafeInteger(id) && id >= 0 ? id : null;
-    } catch (error) {
-      return null;
-    }
-  };
-  const failure = (text, message) =>
-    JSON.stringify({ ...replyFormat.failure, id: requestId(text), error: message });
-
-  // The host refuses a text it does not read at all with a reply without
-  // id, which the page could not match to its call. The id this relay reads
-  // from the text goes in.
-  const withId = (value, text) => {
-    if (!value.startsWith(replyFormat.unmatchedHead)) return value;
-    const id = requestId(text);
-    if (id === null) return value;
-    try {
-      return JSON.stringify(Object.assign(JSON.parse(value), { id }));
-    } catch (error) {
-      return value;
-    }
-  };
 
   const sent = []; // the request texts the host has not answered yet, oldest first
 

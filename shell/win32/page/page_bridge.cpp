@@ -22,14 +22,8 @@ namespace {
 // without id follow the encoder. Top frame only, as on Linux: the engine
 // runs them in every frame.
 const std::wstring& page_scripts() {
-    static const std::wstring scripts = [] {
-        const nlohmann::json format{{"unmatchedHead", reply_head(std::nullopt)},
-                                    {"failure", nlohmann::json::parse(encode_failure(std::nullopt, ""))}};
-        std::string relay(kBridgeRelayScript);
-        constexpr std::string_view kPlaceholder = "IXEL_REPLY_FORMAT";
-        relay.replace(relay.find(kPlaceholder), kPlaceholder.size(), to_json_text(format));
-        return wide("if (window === window.top) {\n" + std::string(kBridgePageScript) + "\n" + relay + "\n}\n");
-    }();
+    static const std::wstring scripts = wide("if (window === window.top) {\n" + std::string(kBridgePageScript) + "\n" +
+                                             with_reply_format(kBridgeRelayScript) + "\n}\n");
     return scripts;
 }
 
