@@ -1,36 +1,28 @@
 #include "page/asset_stream.hpp"
 
-#include <atomic>
 #include <cstring>
 #include <span>
 
 #include "ixel/asset_reader.hpp"
 
+// The system's stream interfaces, for the program's own stream object.
+namespace ixel::webview2 {
+template <>
+constexpr GUID iid_of<IStream>() {
+    return __uuidof(IStream);
+}
+template <>
+constexpr GUID iid_of<ISequentialStream>() {
+    return __uuidof(ISequentialStream);
+}
+}  // namespace ixel::webview2
+
 namespace ixel::win32 {
 namespace {
 
-class AssetStream final : public IStream {
+class AssetStream final : public webview2::ComObject<IStream, ISequentialStream> {
 public:
-    explicit AssetStream(const AssetEntry& entry) : reader_(entry) {
-        ++webview2::live_objects;
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ISequentialStream) || IsEqualIID(iid, IID_IStream)) {
-            *out = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
+    explicit AssetStream(const AssetEntry& entry) : reader_(entry) {}
 
     // Fills `buffer` as far as the file goes: a short read means the end,
     // which the reader has checked (the stored stream ends with the file).
@@ -83,9 +75,6 @@ public:
     HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
-    ~AssetStream() { --webview2::live_objects; }
-
-    std::atomic<ULONG> references_{1};
     AssetReader reader_;
 };
 

@@ -1,9 +1,10 @@
 #pragma once
 // The program's own COM objects over the declared interfaces, and an owner
-// of a COM reference. A ComObject answers QueryInterface for IUnknown and
-// its one interface, counts its references and deletes itself at the last
-// Release; live_com_objects() counts those alive, so a test can check that
-// every reference handed out came back.
+// of a COM reference. A ComObject answers QueryInterface for IUnknown, its
+// interface and the interfaces that interface derives from (`Bases`),
+// counts its references and deletes itself at the last Release;
+// live_com_objects() counts those alive, so a test can check that every
+// reference handed out came back.
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -15,12 +16,13 @@ namespace ixel::webview2 {
 inline std::atomic<std::size_t> live_objects{0};
 inline std::size_t live_com_objects() { return live_objects.load(); }
 
-template <class Interface>
+template <class Interface, class... Bases>
 class ComObject : public Interface {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (out == nullptr) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_of<Interface>())) {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_of<Interface>()) ||
+            (IsEqualIID(iid, iid_of<Bases>()) || ...)) {
             *out = static_cast<Interface*>(this);
             AddRef();
             return S_OK;
