@@ -130,4 +130,11 @@ EventFanOut fan_out(const EventHub& hub, std::string_view event, const std::opti
     return out;
 }
 
+EventFanOut fan_out_to_page(const EventHub& hub, PageId page, std::string_view event, const nlohmann::json& payload) {
+    EventFanOut out = fan_out(hub, event, std::nullopt, payload);
+    std::erase_if(out.pages, [page](const PageEventMessage& m) { return m.page != page; });
+    out.host.clear();
+    return out;
+}
+
 }  // namespace ixel

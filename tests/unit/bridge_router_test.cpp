@@ -158,6 +158,16 @@ TEST_F(BridgeRouterTest, ListenAnswersTheListenerAndUnlistenStopsIt) {
     EXPECT_TRUE(fan_out(hub, "ixel-listen", std::nullopt, true).pages.empty());
 }
 
+TEST_F(BridgeRouterTest, AnEventForOnePageReachesOnlyThatPagesListeners) {
+    listen(kDashboard, "ixel-listen");
+    listen(kBubble, "ixel-listen");
+    hub.listen_host("ixel-listen");
+    const EventFanOut out = fan_out_to_page(hub, kBubble.id, "ixel-listen", true);
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].page, kBubble.id);
+    EXPECT_TRUE(out.host.empty());
+}
+
 TEST_F(BridgeRouterTest, RefusesAListenBeyondTheCap) {
     for (std::size_t i = 0; i < kMaxListenersPerPage; ++i) listen(kDashboard, "ixel-state");
     const auto error = error_of(send(kDashboard, json{{"id", 1}, {"kind", "listen"}, {"event", "ixel-state"}}));

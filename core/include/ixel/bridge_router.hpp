@@ -88,6 +88,10 @@ RouteResult route_request(EventHub& hub, const AccessTable& table, const BridgeC
 EventFanOut fan_out(const EventHub& hub, std::string_view event, const std::optional<std::string>& target,
                     const nlohmann::json& payload);
 
+// The messages of one event for the listeners of one page only (no host
+// listener), as a host sends an event to a single page.
+EventFanOut fan_out_to_page(const EventHub& hub, PageId page, std::string_view event, const nlohmann::json& payload);
+
 // The access-table identifier that guards each event request kind.
 inline constexpr std::string_view kEmitOperation = "event.emit";
 inline constexpr std::string_view kEmitToOperation = "event.emit_to";

@@ -2,8 +2,8 @@
 // The web engine's setting for the whole process: media may start playing
 // without a user gesture. The program puts it into its environment first of
 // all (app/engine_setting.hpp), so every engine process inherits it; the
-// Windows engine (WebView2) reads it, and the Windows desktop hands the
-// value it finds there to the engine's environment as well. WebKitGTK does
+// Windows engine (WebView2) reads it, and the Windows desktop gives the
+// same value to the engine's environment options as well. WebKitGTK does
 // not read it and gets the same effect from the views' settings.
 namespace ixel {
 

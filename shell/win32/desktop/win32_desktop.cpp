@@ -32,13 +32,6 @@ using Environment = webview2::ComRef<webview2::ICoreWebView2Environment>;
 // The hot key's registration id on the desktop's message window.
 constexpr int kShowHotKey = 1;
 
-std::wstring process_variable(const wchar_t* name) {
-    std::wstring value(GetEnvironmentVariableW(name, nullptr, 0), L'\0');
-    if (value.empty()) return value;
-    value.resize(GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size())));
-    return value;
-}
-
 // Starts the environment's creation and runs the message loop until the
 // runtime has completed it; the runtime's DLL stays loaded in `runtime`.
 Result<Environment> create_environment_now(const WebView2Runtime& found, const EnvironmentSetup& setup,
@@ -118,7 +111,7 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
     }
 
     auto environment = create_environment_now(
-        *found, EnvironmentSetup{std::move(*folder), process_variable(wide(kEngineVariable).c_str())}, p.runtime);
+        *found, EnvironmentSetup{std::move(*folder), wide(kEngineValue)}, p.runtime);
     if (!environment) return std::move(environment).error();
     p.environment = std::move(*environment);
 

@@ -164,11 +164,7 @@ void PageBridge::broadcast(std::string_view event, const nlohmann::json& payload
 }
 
 void PageBridge::emit_to_page(PageId page, std::string_view event, const nlohmann::json& payload) {
-    if (!impl_->pages.contains(page)) return;
-    EventFanOut events = fan_out(impl_->hub, event, std::nullopt, payload);
-    std::erase_if(events.pages, [page](const PageEventMessage& m) { return m.page != page; });
-    events.host.clear();
-    impl_->deliver(events);
+    if (impl_->pages.contains(page)) impl_->deliver(fan_out_to_page(impl_->hub, page, event, payload));
 }
 
 void PageBridge::add_host_listener(std::string_view event, HostListener listener) {
