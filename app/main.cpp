@@ -2,7 +2,7 @@
 // prepares the web engine, builds the application from the compiled-in
 // settings and runs the desktop's event loop until the tray's quit. The
 // build supplies what differs between platforms: the desktop backend
-// (ixel::desktop), the embedded pages and the model notice.
+// (ixel::desktop).
 #include <cstdio>
 #include <cstdlib>
 
