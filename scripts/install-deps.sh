@@ -54,6 +54,10 @@ fetch_brotli_source() {
   local work release
   release="$(. /etc/os-release && echo "$VERSION_CODENAME")"
   work="$(mktemp -d)"
+  # A failed download or unpack ends the script (set -e): the download folder
+  # goes with it, and a half-copied tree from an earlier failure is replaced.
+  trap "rm -rf '$work'" EXIT
+  "${sudo[@]}" rm -rf "$brotli_dir.new"
   (cd "$work" && apt-get source --download-only "brotli/$release" && dpkg-source -x ./brotli_*.dsc src)
   "${sudo[@]}" mkdir -p "$brotli_dir.new/c"
   "${sudo[@]}" cp -r "$work/src/c/common" "$work/src/c/dec" "$work/src/c/enc" "$work/src/c/include" "$brotli_dir.new/c/"
@@ -61,6 +65,7 @@ fetch_brotli_source() {
   "${sudo[@]}" rm -rf "$brotli_dir"
   "${sudo[@]}" mv "$brotli_dir.new" "$brotli_dir"
   rm -rf "$work"
+  trap - EXIT
   echo "install-deps.sh: Brotli decoder sources in $brotli_dir"
 }
 
