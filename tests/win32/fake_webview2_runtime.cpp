@@ -301,6 +301,19 @@ private:
     std::int64_t next_token_ = 1;
 };
 
+// Answers one creation's handler with a new `Controller`, or with `failed`.
+template <class Controller, class Handler>
+void answer(Handler* handler, HRESULT failed) {
+    if (FAILED(failed)) {
+        handler->Invoke(failed, nullptr);
+    } else {
+        auto* controller = new Controller;
+        handler->Invoke(S_OK, controller);
+        controller->Release();
+    }
+    handler->Release();
+}
+
 void CALLBACK complete_controller(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     if (pending_controllers.empty()) return;
@@ -308,23 +321,9 @@ void CALLBACK complete_controller(HWND, UINT, UINT_PTR timer, DWORD) {
     pending_controllers.pop_front();
     const HRESULT failed = std::exchange(view_refusal, S_OK);
     if (pending.composited != nullptr) {
-        if (FAILED(failed)) {
-            pending.composited->Invoke(failed, nullptr);
-        } else {
-            auto* controller = new FakeCompositionController;
-            pending.composited->Invoke(S_OK, controller);
-            controller->Release();
-        }
-        pending.composited->Release();
+        answer<FakeCompositionController>(pending.composited, failed);
     } else {
-        if (FAILED(failed)) {
-            pending.windowed->Invoke(failed, nullptr);
-        } else {
-            auto* controller = new FakeController;
-            pending.windowed->Invoke(S_OK, controller);
-            controller->Release();
-        }
-        pending.windowed->Release();
+        answer<FakeController>(pending.windowed, failed);
     }
     --view_record.held;
 }
