@@ -4,8 +4,8 @@
 // window's page. A windowed view is the engine's own child window; a
 // composited one (the see-through windows', when DirectComposition draws
 // them) draws into the window's root visual, and the window hands it the
-// mouse (page/composited_input). What serves and bridges the page is wired onto the view
-// (PageWiring) before its first navigation. Teardown removes every handler
+// mouse (page/composited_input). What serves and bridges the page is wired
+// onto the view (PageWiring) before its first navigation. Teardown removes every handler
 // by its token, closes the controller and gives back every reference.
 #include <windows.h>
 
