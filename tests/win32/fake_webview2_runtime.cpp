@@ -28,10 +28,15 @@ ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* pending_handler = nu
 FakeViewRecord view_record{};
 HRESULT view_refusal = S_OK;
 bool view_refused_at_once = false;
+bool composition_offered = true;
 // Controller creations not completed yet, oldest first (the program asks
-// for every window's view at once). The view record describes the view
-// asked for last.
-std::deque<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*> pending_controllers;
+// for every window's view at once), each waiting with one of the two
+// handlers. The view record describes the view asked for last.
+struct PendingController {
+    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* windowed = nullptr;
+    ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler* composited = nullptr;
+};
+std::deque<PendingController> pending_controllers;
 
 void copy(wchar_t* to, std::size_t size, LPCWSTR text) {
     std::wcsncpy(to, text == nullptr ? L"" : text, size - 1);
@@ -172,7 +177,7 @@ private:
     std::int64_t next_token_ = 1;
 };
 
-class FakeController final : public fake_webview2::StubController {
+class FakeController : public fake_webview2::StubController {
 public:
     FakeController() : view_(new FakeWebView) {}
     HRESULT STDMETHODCALLTYPE put_Bounds(RECT bounds) override {
@@ -201,19 +206,125 @@ private:
     ComRef<FakeWebView> view_;
 };
 
+class FakeCompositionController;
+// The composition controller last made, while it lives (for its cursor event).
+FakeCompositionController* current_composition = nullptr;
+
+// A composition controller: the fake controller that also answers for
+// ICoreWebView2CompositionController, recording its root visual and the
+// mouse input it is sent.
+class FakeCompositionController final : public FakeController, public ICoreWebView2CompositionController {
+public:
+    FakeCompositionController() { current_composition = this; }
+    ~FakeCompositionController() override {
+        if (current_composition == this) current_composition = nullptr;
+        put_RootVisualTarget(nullptr);
+        for (auto& [token, handler] : handlers_) release(handler);
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (out != nullptr && IsEqualIID(iid, iid_of<ICoreWebView2CompositionController>())) {
+            *out = static_cast<ICoreWebView2CompositionController*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return FakeController::QueryInterface(iid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return FakeController::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return FakeController::Release(); }
+
+    HRESULT STDMETHODCALLTYPE get_RootVisualTarget(IUnknown** target) override {
+        *target = view_record.root_visual;
+        if (*target != nullptr) (*target)->AddRef();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_RootVisualTarget(IUnknown* target) override {
+        if (target != nullptr) {
+            target->AddRef();
+            ++view_record.held;
+        }
+        if (IUnknown* previous = std::exchange(view_record.root_visual, target); previous != nullptr) {
+            previous->Release();
+            --view_record.held;
+        }
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SendMouseInput(COREWEBVIEW2_MOUSE_EVENT_KIND kind,
+                                             COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS keys, UINT32 data,
+                                             POINT point) override {
+        ++view_record.mouse_inputs;
+        view_record.mouse_kind = kind;
+        view_record.mouse_keys = keys;
+        view_record.mouse_data = data;
+        view_record.mouse_point = point;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SendPointerInput(COREWEBVIEW2_POINTER_EVENT_KIND, ICoreWebView2PointerInfo*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_Cursor(HCURSOR* cursor) override {
+        *cursor = cursor_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_SystemCursorId(UINT32*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE add_CursorChanged(ICoreWebView2CursorChangedEventHandler* handler,
+                                                EventRegistrationToken* token) override {
+        if (handler == nullptr || token == nullptr) return E_POINTER;
+        handler->AddRef();
+        ++view_record.handlers;
+        ++view_record.held;
+        token->value = next_token_++;
+        handlers_.emplace(token->value, handler);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE remove_CursorChanged(EventRegistrationToken token) override {
+        const auto found = handlers_.find(token.value);
+        if (found == handlers_.end()) return E_INVALIDARG;
+        release(found->second);
+        handlers_.erase(found);
+        return S_OK;
+    }
+
+    void change_cursor(HCURSOR cursor) {
+        cursor_ = cursor;
+        for (auto& [token, handler] : std::map(handlers_)) handler->Invoke(this, nullptr);
+    }
+
+private:
+    static void release(ICoreWebView2CursorChangedEventHandler* handler) {
+        handler->Release();
+        --view_record.handlers;
+        --view_record.held;
+    }
+    HCURSOR cursor_ = nullptr;
+    std::map<std::int64_t, ICoreWebView2CursorChangedEventHandler*> handlers_;
+    std::int64_t next_token_ = 1;
+};
+
+// Answers one creation's handler with a new `Controller`, or with `failed`.
+template <class Controller, class Handler>
+void answer(Handler* handler, HRESULT failed) {
+    if (FAILED(failed)) {
+        handler->Invoke(failed, nullptr);
+    } else {
+        auto* controller = new Controller;
+        handler->Invoke(S_OK, controller);
+        controller->Release();
+    }
+    handler->Release();
+}
+
 void CALLBACK complete_controller(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     if (pending_controllers.empty()) return;
-    auto* const pending_controller = pending_controllers.front();
+    const PendingController pending = pending_controllers.front();
     pending_controllers.pop_front();
-    if (const HRESULT failed = std::exchange(view_refusal, S_OK); FAILED(failed)) {
-        pending_controller->Invoke(failed, nullptr);
+    const HRESULT failed = std::exchange(view_refusal, S_OK);
+    if (pending.composited != nullptr) {
+        answer<FakeCompositionController>(pending.composited, failed);
     } else {
-        auto* controller = new FakeController;
-        pending_controller->Invoke(S_OK, controller);
-        controller->Release();
+        answer<FakeController>(pending.windowed, failed);
     }
-    pending_controller->Release();
     --view_record.held;
 }
 
@@ -442,27 +553,35 @@ private:
     bool handled_ = false;
 };
 
-class FakeEnvironment final : public ComObject<ICoreWebView2Environment> {
+class FakeEnvironment final
+    : public ComObject<ICoreWebView2Environment3, ICoreWebView2Environment2, ICoreWebView2Environment> {
 public:
     FakeEnvironment() { ++record.live_objects; }
     ~FakeEnvironment() override { --record.live_objects; }
+    // An environment without composition answers only for the first version.
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!composition_offered && out != nullptr &&
+            (IsEqualIID(iid, iid_of<ICoreWebView2Environment3>()) ||
+             IsEqualIID(iid, iid_of<ICoreWebView2Environment2>()))) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        return ComObject::QueryInterface(iid, out);
+    }
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
         HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
-        view_record = FakeViewRecord{};
-        last_script.clear();
-        posted_messages.clear();
-        view_record.parent = parent;
-        view_record.script_enabled = view_record.web_messages_enabled = view_record.dev_tools_enabled = -1;
-        if (view_refused_at_once) {
-            view_refused_at_once = false;
-            return std::exchange(view_refusal, S_OK);
-        }
-        if (handler == nullptr) return E_INVALIDARG;
-        handler->AddRef();
-        ++view_record.held;
-        pending_controllers.push_back(handler);
-        SetTimer(nullptr, 0, 0, complete_controller);
-        return S_OK;
+        return begin_view(parent, handler, {handler, nullptr});
+    }
+    HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController(
+        HWND parent, ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler* handler) override {
+        const HRESULT begun = begin_view(parent, handler, {nullptr, handler});
+        view_record.composited = true;
+        return begun;
+    }
+    HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo(ICoreWebView2PointerInfo**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CreateWebResourceRequest(LPCWSTR, LPCWSTR, IStream*, LPCWSTR,
+                                                       ICoreWebView2WebResourceRequest**) override {
+        return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
                                                         LPCWSTR headers,
@@ -477,6 +596,27 @@ public:
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken) override { return E_NOTIMPL; }
+
+private:
+    // Clears the view record and takes the creation on, to complete it from
+    // the message loop.
+    static HRESULT begin_view(HWND parent, IUnknown* handler, PendingController pending) {
+        view_record = FakeViewRecord{};
+        last_script.clear();
+        posted_messages.clear();
+        view_record.parent = parent;
+        view_record.script_enabled = view_record.web_messages_enabled = view_record.dev_tools_enabled = -1;
+        if (view_refused_at_once) {
+            view_refused_at_once = false;
+            return std::exchange(view_refusal, S_OK);
+        }
+        if (handler == nullptr) return E_INVALIDARG;
+        handler->AddRef();
+        ++view_record.held;
+        pending_controllers.push_back(pending);
+        SetTimer(nullptr, 0, 0, complete_controller);
+        return S_OK;
+    }
 };
 
 void copy_text(ICoreWebView2EnvironmentOptions* options, HRESULT (STDMETHODCALLTYPE ICoreWebView2EnvironmentOptions::*get)(LPWSTR*),
@@ -614,6 +754,10 @@ bool fake_view_download(LPCWSTR uri, bool* handled) {
     return args->cancel();
 }
 
+void fake_view_offer_composition(bool offered) { composition_offered = offered; }
+void fake_view_cursor(HCURSOR cursor) {
+    if (current_composition != nullptr) current_composition->change_cursor(cursor);
+}
 void fake_view_refuse(HRESULT error, bool at_once) {
     view_refusal = error;
     view_refused_at_once = at_once;

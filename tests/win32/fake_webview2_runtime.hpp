@@ -45,6 +45,14 @@ struct FakeViewRecord {
     long held;      // references the fake holds on the caller's objects
     long scripts;   // scripts added to run on each new document
     long posted;    // web messages posted to the page
+    // A composition controller (visual hosting) rather than a windowed one.
+    bool composited;
+    IUnknown* root_visual;  // the visual set as its root target, held
+    long mouse_inputs;      // SendMouseInput calls, the last one's values below
+    int mouse_kind;         // a COREWEBVIEW2_MOUSE_EVENT_KIND
+    int mouse_keys;         // COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS
+    unsigned mouse_data;
+    POINT mouse_point;
 };
 
 // The answer a web view's resource request got.
@@ -67,6 +75,12 @@ using FakeRuntimeDropFunction = void (*)();
 // The fake's COM objects alive (environments, controllers, views...).
 __declspec(dllexport) long fake_runtime_live();
 __declspec(dllexport) FakeViewRecord* fake_view_record();
+// Whether the environment offers composition controllers (it does unless
+// told otherwise): an old runtime's does not.
+__declspec(dllexport) void fake_view_offer_composition(bool offered);
+// The composition controller's cursor becomes `cursor` and its cursor
+// event fires.
+__declspec(dllexport) void fake_view_cursor(HCURSOR cursor);
 // The next controller creation fails at once with `error`, or (with
 // `at_once` false) completes later with it.
 __declspec(dllexport) void fake_view_refuse(HRESULT error, bool at_once);

@@ -9,7 +9,7 @@ namespace fake_webview2 {
 
 using namespace ixel::webview2;
 
-class StubController : public ComObject<ICoreWebView2Controller2> {
+class StubController : public ComObject<ICoreWebView2Controller2, ICoreWebView2Controller> {
 public:
     HRESULT STDMETHODCALLTYPE get_IsVisible(BOOL*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL) override { return E_NOTIMPL; }

@@ -49,7 +49,7 @@ struct Engine {
     std::unique_ptr<PageView> page_view(const std::string& url, std::vector<PageWiring> wiring = {},
                                         bool transparent = false) {
         auto view = std::make_unique<PageView>(*environment, PageViewSetup{parent.get(), url, transparent,
-                                                                           std::move(wiring)},
+                                                                           std::move(wiring), {}},
                                                heard.ready());
         pump_until([&] { return heard.outcome.has_value(); });
         EXPECT_TRUE(heard.outcome && *heard.outcome) << url;

@@ -38,7 +38,8 @@ TEST(PageView, MadeForItsWindowAndGoneWithoutATrace) {
                                registrations.add(web_view, &ICoreWebView2::add_WebMessageReceived,
                                                  &ICoreWebView2::remove_WebMessageReceived,
                                                  [](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*) {});
-                           }}},
+                           }},
+                           {}},
                           heard.ready());
             EXPECT_FALSE(heard.outcome) << "heard from the message loop, not within the call";
             pump_until([&] { return heard.outcome.has_value(); });
@@ -94,7 +95,7 @@ TEST(PageView, AFailureIsHeardOnceAndHoldsNothing) {
         if (!c.gone_first) engine.fake.refuse_view(E_ACCESSDENIED, c.at_once);
         Heard heard;
         {
-            PageView view(*engine.environment, {engine.parent.get(), "ixel://localhost/hud.html", true, {}},
+            PageView view(*engine.environment, {engine.parent.get(), "ixel://localhost/hud.html", true, {}, {}},
                           heard.ready());
             EXPECT_FALSE(heard.outcome);
             if (!c.gone_first) pump_until([&] { return heard.outcome.has_value(); });

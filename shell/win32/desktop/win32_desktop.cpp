@@ -70,6 +70,8 @@ struct Win32Desktop::Parts {
     BrowserPolicy policy;
     PageBridge bridge;
     WindowTable table;
+    // Draws the see-through windows' pages when the system can.
+    std::optional<Compositor> compositor;
     // Each window's page view, by label; they go before their windows.
     std::map<std::string, std::unique_ptr<PageView>, std::less<>> pages;
     RunAtLogIn autostart;
@@ -114,6 +116,8 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
         *found, EnvironmentSetup{std::move(*folder), wide(kEngineValue)}, p.runtime);
     if (!environment) return std::move(environment).error();
     p.environment = std::move(*environment);
+    p.compositor = see_through_compositor(*p.environment);
+    if (p.compositor) p.table.compose_see_through_windows();
 
     // The application's handlers are looked up at each call: they are set
     // once the application exists, after this.
@@ -158,7 +162,8 @@ Result<void> Win32Desktop::create_windows() {
         auto created = p.table.create_window(window);
         if (!created) return std::move(created).error();
         PageServices services{*p.environment, p.inputs.assets, p.bridge, p.policy,
-                              [&p](const std::string& url) { p.table.open_uri(url); }};
+                              [&p](const std::string& url) { p.table.open_uri(url); },
+                              p.compositor ? &*p.compositor : nullptr};
         p.pages[std::string(window.label)] = attach_page(window, *created, services);
     }
     return {};

@@ -18,10 +18,23 @@ std::unique_ptr<PageView> attach_page(const WindowSettings& settings, HWND windo
         .transparent = settings.transparent,
         .wiring = {serve_page_scheme(services.environment, PageScheme{services.assets, origin_of_page(url)}),
                    services.bridge.attach(label), apply_browser_rule(services.policy, label, services.open_url)},
+        .compose = {},
     };
+    if (settings.transparent && services.compositor != nullptr) {
+        setup.compose = [compositor = services.compositor](HWND target) { return compositor->compose(target); };
+    }
     return std::make_unique<PageView>(services.environment, std::move(setup), [label](Result<void> made) {
         if (!made) warn("the page of the " + label + " window was not made: " + made.error().message);
     });
+}
+
+std::optional<Compositor> see_through_compositor(webview2::ICoreWebView2Environment& environment) {
+    const webview2::ComRef<webview2::ICoreWebView2Environment3> third(
+        webview2::query<webview2::ICoreWebView2Environment3>(&environment));
+    if (!third) return std::nullopt;
+    auto opened = Compositor::open();
+    if (!opened) return std::nullopt;
+    return std::move(*opened);
 }
 
 }  // namespace ixel::win32

@@ -1,7 +1,10 @@
 #include "page/page_view.hpp"
 
+#include <memory>
+#include <optional>
 #include <utility>
 
+#include "page/composited_input.hpp"
 #include "system/loop_call.hpp"
 #include "system/system_text.hpp"
 
@@ -14,6 +17,11 @@ struct PageView::State {
     PageViewReady ready;
     ComRef<ICoreWebView2Controller> controller;
     ComRef<ICoreWebView2> view;
+    // A composited view's: the window's visual tree, the controller's
+    // composition side, and the window's mouse handed to it.
+    std::optional<WindowComposition> drawing;
+    ComRef<ICoreWebView2CompositionController> composition;
+    std::unique_ptr<CompositedInput> input;
     Registrations registrations;
 
     // Tells `ready` once.
@@ -63,29 +71,58 @@ struct PageView::State {
         return {};
     }
 
+    // A composited view: drawn into the window's root visual, then started
+    // as any view through the same object's controller.
+    Result<void> start(ICoreWebView2CompositionController* created) {
+        created->AddRef();
+        composition.reset(created);
+        ICoreWebView2Controller* same = query<ICoreWebView2Controller>(created);
+        if (same == nullptr) return fail("the web view's composition controller has no controller");
+        const ComRef<ICoreWebView2Controller> held(same);
+        if (const HRESULT set = composition->put_RootVisualTarget(drawing->visual.get()); FAILED(set)) {
+            return fail("the web view did not take the window's visual (", error_text(static_cast<DWORD>(set)), ")");
+        }
+        drawing->commit();
+        input = std::make_unique<CompositedInput>(setup.parent, composition.get(), registrations);
+        return start(same);
+    }
+
     // Every handler removed, the controller closed, every reference given back.
     void tear_down() {
         registrations.remove_all();
+        input.reset();
+        if (composition) composition->put_RootVisualTarget(nullptr);
+        composition.reset();
         view.reset();
         if (controller) controller->Close();
         controller.reset();
+        drawing.reset();
     }
 };
 
 namespace {
 
-// Hands the controller to the page view that asked, while it lives; one
-// that arrives for a page view gone is closed at once.
-class ControllerCreated final : public ComObject<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> {
+// A controller that arrives for a page view gone is closed at once.
+void close(ICoreWebView2Controller* controller) { controller->Close(); }
+void close(ICoreWebView2CompositionController* composition) {
+    if (const ComRef<ICoreWebView2Controller> controller(query<ICoreWebView2Controller>(composition)); controller) {
+        controller->Close();
+    }
+}
+
+// Hands the controller (windowed or composited: `Made`) to the page view
+// that asked, while it lives.
+template <class Handler, class Made>
+class ControllerCreated final : public ComObject<Handler> {
 public:
     explicit ControllerCreated(std::weak_ptr<PageView::State> state) : state_(std::move(state)) {}
     // An engine that lets go of the request without answering still ends the wait.
     ~ControllerCreated() override { finish(fail("the WebView2 runtime gave up creating the web view")); }
 
-    HRESULT STDMETHODCALLTYPE Invoke(HRESULT error, ICoreWebView2Controller* controller) override {
+    HRESULT STDMETHODCALLTYPE Invoke(HRESULT error, Made* controller) override {
         const auto state = state_.lock();
         if (!state || !state->ready) {
-            if (controller != nullptr) controller->Close();
+            if (controller != nullptr) close(controller);
             return S_OK;
         }
         if (FAILED(error) || controller == nullptr) {
@@ -108,19 +145,49 @@ private:
     std::weak_ptr<PageView::State> state_;
 };
 
+using WindowedCreated =
+    ControllerCreated<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, ICoreWebView2Controller>;
+using CompositedCreated = ControllerCreated<ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler,
+                                            ICoreWebView2CompositionController>;
+
+// Asks for a composited view: the window's visual tree first, then the
+// composition controller. What fails at once is the answer.
+Result<void> ask_composited(ICoreWebView2Environment& environment, const std::shared_ptr<PageView::State>& state) {
+    const ComRef<ICoreWebView2Environment3> third(query<ICoreWebView2Environment3>(&environment));
+    if (!third) return fail("the WebView2 runtime makes no composited web views");
+    auto drawing = state->setup.compose(state->setup.parent);
+    if (!drawing) return std::move(drawing).error();
+    state->drawing = std::move(*drawing);
+    const ComRef<CompositedCreated> handler(new CompositedCreated(state));
+    const HRESULT asked = third->CreateCoreWebView2CompositionController(state->setup.parent, handler.get());
+    if (FAILED(asked)) {
+        handler->forget();
+        return fail("the web view could not be created (", error_text(static_cast<DWORD>(asked)), ")");
+    }
+    return {};
+}
+
+Result<void> ask_windowed(ICoreWebView2Environment& environment, const std::shared_ptr<PageView::State>& state) {
+    const ComRef<WindowedCreated> handler(new WindowedCreated(state));
+    const HRESULT asked = environment.CreateCoreWebView2Controller(state->setup.parent, handler.get());
+    if (FAILED(asked)) {
+        handler->forget();
+        return fail("the web view could not be created (", error_text(static_cast<DWORD>(asked)), ")");
+    }
+    return {};
+}
+
 }  // namespace
 
 PageView::PageView(ICoreWebView2Environment& environment, PageViewSetup setup, PageViewReady ready)
     : state_(std::make_shared<State>()) {
     state_->setup = std::move(setup);
     state_->ready = std::move(ready);
-    const ComRef<ControllerCreated> handler(new ControllerCreated(state_));
-    const HRESULT asked = environment.CreateCoreWebView2Controller(state_->setup.parent, handler.get());
-    if (FAILED(asked)) {
-        handler->forget();
+    auto asked = state_->setup.compose ? ask_composited(environment, state_) : ask_windowed(environment, state_);
+    if (!asked) {
+        state_->drawing.reset();
         // Told from the message loop all the same, as the engine's own answer is.
-        auto outcome = std::make_shared<Result<void>>(
-            fail("the web view could not be created (", error_text(static_cast<DWORD>(asked)), ")"));
+        auto outcome = std::make_shared<Result<void>>(std::move(asked));
         std::weak_ptr<State> weak = state_;
         call_from_loop([weak, outcome] {
             if (const auto state = weak.lock()) state->finish(std::move(*outcome));

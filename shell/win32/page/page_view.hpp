@@ -1,8 +1,11 @@
 #pragma once
 // A window's web view: the engine's controller made for the window, filling
 // its client area, with the program's view settings, navigated to the
-// window's page. What serves and bridges the page is wired onto the view
-// (PageWiring) before its first navigation. Teardown removes every handler
+// window's page. A windowed view is the engine's own child window; a
+// composited one (the see-through windows', when DirectComposition draws
+// them) draws into the window's root visual, and the window hands it the
+// mouse (page/composited_input). What serves and bridges the page is wired
+// onto the view (PageWiring) before its first navigation. Teardown removes every handler
 // by its token, closes the controller and gives back every reference.
 #include <windows.h>
 
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "ixel/result.hpp"
+#include "page/window_composition.hpp"
 #include "webview2/com_object.hpp"
 #include "webview2/event_handler.hpp"
 
@@ -26,6 +30,9 @@ struct PageViewSetup {
     std::string url;           // the window's page (ixel/access.hpp's page_url)
     bool transparent = false;  // the bubble's and the HUD's: no default background
     std::vector<PageWiring> wiring;
+    // Set: the view is composited into the visual this makes for `parent`
+    // (a window without a redirection bitmap); empty: a windowed view.
+    ComposeWindow compose;
 };
 
 // Told once: the view is made and navigating, or why not.

@@ -1,7 +1,9 @@
 #pragma once
 // The WebView2 COM interfaces the Windows backend uses, declared here since
 // no SDK for them is packaged for this build: the environment and its
-// options (with the custom scheme registration), the controller, the web
+// options (with the custom scheme registration), the controller and the
+// composition controller (a view drawn into the window's DirectComposition
+// visual, its mouse input sent by the program), the web
 // view up to its fourth version (downloads), its settings, and the events the
 // backend handles with their arguments and handlers. Method order and
 // signatures follow the runtime's published interface definitions; the IIDs
@@ -59,6 +61,40 @@ using COREWEBVIEW2_WEB_ERROR_STATUS = int;
 using COREWEBVIEW2_MOVE_FOCUS_REASON = int;
 using COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT = int;
 using COREWEBVIEW2_HOST_RESOURCE_ACCESS_KIND = int;
+using COREWEBVIEW2_POINTER_EVENT_KIND = int;
+
+// The mouse events a composition controller is sent: each kind's value is
+// the window message's it stands for.
+enum COREWEBVIEW2_MOUSE_EVENT_KIND : int {
+    COREWEBVIEW2_MOUSE_EVENT_KIND_HORIZONTAL_WHEEL = 0x020E,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_LEFT_BUTTON_DOUBLE_CLICK = 0x0203,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_LEFT_BUTTON_DOWN = 0x0201,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_LEFT_BUTTON_UP = 0x0202,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_LEAVE = 0x02A3,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_MIDDLE_BUTTON_DOUBLE_CLICK = 0x0209,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_MIDDLE_BUTTON_DOWN = 0x0207,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_MIDDLE_BUTTON_UP = 0x0208,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_MOVE = 0x0200,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_RIGHT_BUTTON_DOUBLE_CLICK = 0x0206,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_RIGHT_BUTTON_DOWN = 0x0204,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_RIGHT_BUTTON_UP = 0x0205,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_WHEEL = 0x020A,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_X_BUTTON_DOUBLE_CLICK = 0x020D,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_X_BUTTON_DOWN = 0x020B,
+    COREWEBVIEW2_MOUSE_EVENT_KIND_X_BUTTON_UP = 0x020C,
+};
+
+// The buttons and keys held during a mouse event: the MK_ flags' values.
+enum COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS : int {
+    COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS_NONE = 0x0,
+    COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS_LEFT_BUTTON = 0x1,
+    COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS_RIGHT_BUTTON = 0x2,
+    COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS_SHIFT = 0x4,
+    COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS_CONTROL = 0x8,
+    COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS_MIDDLE_BUTTON = 0x10,
+    COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS_X_BUTTON1 = 0x20,
+    COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS_X_BUTTON2 = 0x40,
+};
 
 // Parameters only.
 struct ICoreWebView2AcceleratorKeyPressedEventHandler;
@@ -89,10 +125,14 @@ struct ICoreWebView2WebResourceResponseReceivedEventHandler;
 struct ICoreWebView2WindowCloseRequestedEventHandler;
 struct ICoreWebView2WindowFeatures;
 struct ICoreWebView2ZoomFactorChangedEventHandler;
+struct ICoreWebView2PointerInfo;
 
 struct ICoreWebView2;
+struct ICoreWebView2CompositionController;
 struct ICoreWebView2Controller;
+struct ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler;
 struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler;
+struct ICoreWebView2CursorChangedEventHandler;
 struct ICoreWebView2CustomSchemeRegistration;
 struct ICoreWebView2Deferral;
 struct ICoreWebView2DownloadStartingEventHandler;
@@ -123,12 +163,29 @@ struct ICoreWebView2Environment : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE remove_NewBrowserVersionAvailable(EventRegistrationToken token) = 0;
 };
 
+struct ICoreWebView2Environment2 : ICoreWebView2Environment {
+    virtual HRESULT STDMETHODCALLTYPE CreateWebResourceRequest(LPCWSTR uri, LPCWSTR method, IStream* postData,
+                                                               LPCWSTR headers,
+                                                               ICoreWebView2WebResourceRequest** request) = 0;
+};
+
+// The runtime's composition controllers (visual hosting) come from here.
+struct ICoreWebView2Environment3 : ICoreWebView2Environment2 {
+    virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2CompositionController(
+        HWND parentWindow, ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler* handler) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2PointerInfo(ICoreWebView2PointerInfo** pointerInfo) = 0;
+};
+
 struct ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT errorCode, ICoreWebView2Environment* createdEnvironment) = 0;
 };
 
 struct ICoreWebView2CreateCoreWebView2ControllerCompletedHandler : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT errorCode, ICoreWebView2Controller* createdController) = 0;
+};
+
+struct ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(HRESULT errorCode, ICoreWebView2CompositionController* webView) = 0;
 };
 
 // Implemented by the program and handed to the environment's creation.
@@ -197,6 +254,29 @@ struct ICoreWebView2Controller : IUnknown {
 struct ICoreWebView2Controller2 : ICoreWebView2Controller {
     virtual HRESULT STDMETHODCALLTYPE get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* backgroundColor) = 0;
     virtual HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(COREWEBVIEW2_COLOR backgroundColor) = 0;
+};
+
+// A view drawn into the host's visual: the same object answers for the
+// controller. The host sends it the mouse input its window receives and
+// shows the cursor it asks for.
+struct ICoreWebView2CompositionController : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_RootVisualTarget(IUnknown** target) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RootVisualTarget(IUnknown* target) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SendMouseInput(COREWEBVIEW2_MOUSE_EVENT_KIND eventKind,
+                                                     COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS virtualKeys,
+                                                     UINT32 mouseData, POINT point) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SendPointerInput(COREWEBVIEW2_POINTER_EVENT_KIND eventKind,
+                                                       ICoreWebView2PointerInfo* pointerInfo) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Cursor(HCURSOR* cursor) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SystemCursorId(UINT32* systemCursorId) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_CursorChanged(ICoreWebView2CursorChangedEventHandler* eventHandler,
+                                                        EventRegistrationToken* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE remove_CursorChanged(EventRegistrationToken token) = 0;
+};
+
+// The event's arguments are an empty IUnknown.
+struct ICoreWebView2CursorChangedEventHandler : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2CompositionController* sender, IUnknown* args) = 0;
 };
 
 // ---- The web view --------------------------------------------------------

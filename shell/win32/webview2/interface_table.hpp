@@ -9,6 +9,10 @@
 //   X(interface, IID, methods, last method)
 #define IXEL_WEBVIEW2_INTERFACES(X)                                                                                \
     X(ICoreWebView2Environment, "b96d755e-0319-4e92-a296-23436f46a1fc", 8, remove_NewBrowserVersionAvailable)      \
+    X(ICoreWebView2Environment2, "41f3632b-5ef4-404f-ad82-2d606c5a9a21", 9, CreateWebResourceRequest)              \
+    X(ICoreWebView2Environment3, "80a22ae3-be7c-4ce2-afe1-5a50056cdeeb", 11, CreateCoreWebView2PointerInfo)        \
+    X(ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler, "02fab84b-1428-4fb7-ad45-1b2e64736184", \
+      4, Invoke)                                                                                                   \
     X(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, "4e8a3389-c9d8-4bd2-b6b5-124fee6cc14d", 4,       \
       Invoke)                                                                                                      \
     X(ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, "6c4819f3-c9b7-4260-8127-c9f5bde7f68c", 4,        \
@@ -19,6 +23,8 @@
     X(ICoreWebView2CustomSchemeRegistration, "d60ac92c-37a6-4b26-a39e-95cfe59047bb", 10, put_HasAuthorityComponent) \
     X(ICoreWebView2Controller, "4d00c0d1-9434-4eb6-8078-8697a560334f", 26, get_CoreWebView2)                       \
     X(ICoreWebView2Controller2, "c979903e-d4ca-4228-92eb-47ee3fa96eab", 28, put_DefaultBackgroundColor)            \
+    X(ICoreWebView2CompositionController, "3df9b733-b9ae-4a15-86b4-eb9ee9826469", 11, remove_CursorChanged)       \
+    X(ICoreWebView2CursorChangedEventHandler, "9da43ccc-26e1-4dad-b56c-d8961c94c571", 4, Invoke)                   \
     X(ICoreWebView2, "76eceacb-0462-4d94-ac83-423a6793775e", 61, remove_WindowCloseRequested)                      \
     X(ICoreWebView2_2, "9e8f0cf8-e670-4b5e-b2bc-73e061e3184c", 68, get_Environment)                                \
     X(ICoreWebView2_3, "a0d6df20-3b92-416d-aa0c-437a9c727857", 73, ClearVirtualHostNameToFolderMapping)            \

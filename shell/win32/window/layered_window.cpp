@@ -12,11 +12,6 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"IxelLayeredWindow";
 
-Error windows_error(std::string_view title, std::string_view step) {
-    return fail("cannot show the window \"", title, "\": ", step, " failed (error ", std::to_string(GetLastError()),
-                ")");
-}
-
 struct ScreenDc {
     HDC dc = GetDC(nullptr);
     ~ScreenDc() { ReleaseDC(nullptr, dc); }
@@ -27,6 +22,11 @@ struct MemoryDc {
 };
 
 }  // namespace
+
+Error windows_error(std::string_view title, std::string_view step) {
+    return fail("cannot show the window \"", title, "\": ", step, " failed (error ", std::to_string(GetLastError()),
+                ")");
+}
 
 Result<UniqueWindow> show_layered_window(const LayeredWindow& window) {
     const StillPicture& picture = window.picture;

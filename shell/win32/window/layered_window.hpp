@@ -21,6 +21,10 @@ struct LayeredWindow {
     bool shown = true;           // false: made with its picture, left hidden
 };
 
+// The error of a see-through window's step Windows refused, with
+// GetLastError's code.
+Error windows_error(std::string_view title, std::string_view step);
+
 // Makes the window with its picture and shows it (when `shown`) without
 // activating it; an Error naming the step Windows refused.
 Result<UniqueWindow> show_layered_window(const LayeredWindow& window);

@@ -9,6 +9,7 @@
 #include "ixel/placement.hpp"
 #include "ixel/warning.hpp"
 #include "system/system_text.hpp"
+#include "window/composited_window.hpp"
 #include "window/framed_window.hpp"
 #include "window/layered_window.hpp"
 #include "window/monitor_read.hpp"
@@ -17,31 +18,55 @@
 namespace ixel::win32 {
 namespace {
 
-// A see-through window without a still first frame (the HUD) holds clear
-// pixels until its page draws; its size at the primary monitor's scale.
-Result<UniqueWindow> make_clear_window(const WindowSettings& settings) {
+// A see-through window's place and size in physical pixels, its logical
+// ones at the primary monitor's scale.
+struct SeeThroughGeometry {
+    POINT position;
+    SIZE size;
+};
+SeeThroughGeometry see_through_geometry(const WindowSettings& settings) {
     const double scale = primary_scale();
-    const int width = scale_constant(settings.size.width, scale);
-    const int height = scale_constant(settings.size.height, scale);
-    const std::vector<std::uint8_t> clear(static_cast<std::size_t>(width) * height * 4, 0);
     const POINT position = settings.position ? POINT{scale_constant(settings.position->x, scale),
                                                      scale_constant(settings.position->y, scale)}
                                              : POINT{0, 0};
+    return {position, SIZE{scale_constant(settings.size.width, scale), scale_constant(settings.size.height, scale)}};
+}
+
+// A see-through window without a still first frame (the HUD) holds clear
+// pixels until its page draws.
+Result<UniqueWindow> make_clear_window(const WindowSettings& settings) {
+    const auto [position, size] = see_through_geometry(settings);
+    const std::vector<std::uint8_t> clear(static_cast<std::size_t>(size.cx) * size.cy * 4, 0);
     return show_layered_window({
         .title = settings.title,
         .position = position,
-        .picture = {clear, width, height},
+        .picture = {clear, size.cx, size.cy},
         .click_through = !settings.focus,
         .shown = settings.visible,
     });
 }
 
-Result<UniqueWindow> make_window(const WindowSettings& settings, WNDPROC procedure) {
+// A see-through window whose page DirectComposition draws: nothing shows
+// until the page does.
+Result<UniqueWindow> make_see_through_composited(const WindowSettings& settings) {
+    const auto [position, size] = see_through_geometry(settings);
+    return make_composited_window({
+        .title = settings.title,
+        .position = position,
+        .size = size,
+        .click_through = !settings.focus,
+        .shown = settings.visible,
+    });
+}
+
+Result<UniqueWindow> make_window(const WindowSettings& settings, WNDPROC procedure, bool composited) {
     if (!settings.transparent) return make_framed_window(settings, procedure);
-    auto made = settings.first_frame ? show_still_window(settings) : make_clear_window(settings);
+    auto made = composited            ? make_see_through_composited(settings)
+                : settings.first_frame ? show_still_window(settings)
+                                       : make_clear_window(settings);
     if (!made) return made;
-    // The layered windows' class answers with DefWindowProcW: the table's
-    // procedure takes over, passing on what it does not answer.
+    // The see-through windows' classes answer with DefWindowProcW: the
+    // table's procedure takes over, passing on what it does not answer.
     SetWindowLongPtrW(made->get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
     return made;
 }
@@ -54,7 +79,7 @@ Result<HWND> WindowTable::create_window(const WindowSettings& settings) {
     if (windows_.contains(settings.label)) {
         return fail("a window labelled '", std::string(settings.label), "' already exists");
     }
-    auto made = make_window(settings, procedure);
+    auto made = make_window(settings, procedure, composited_);
     if (!made) return std::move(made).error();
     auto record = std::make_unique<Window>();
     record->table = this;

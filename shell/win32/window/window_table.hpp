@@ -2,7 +2,7 @@
 // The window table on Win32, which implements the Shell and the windows'
 // geometry: one top-level window per window setting, found by label. The
 // see-through windows (the bubble, the HUD) are the program's layered
-// windows; the others are ordinary framed windows (window/framed_window).
+// windows, or windows drawn by DirectComposition when their pages are; the others are ordinary framed windows (window/framed_window).
 // The process is per-monitor DPI aware, so every position and size Windows
 // gives and takes is in physical pixels, as the interfaces want them.
 #include <windows.h>
@@ -45,6 +45,11 @@ public:
     void set_emitter(EventEmitter emitter) { emit_ = std::move(emitter); }
     // Told when the displays changed (their layout, resolution or DPI).
     void set_display_change_handler(std::function<void()> handler) { displays_changed_ = std::move(handler); }
+
+    // The see-through windows made from now on are drawn by DirectComposition
+    // (window/composited_window) instead of being layered windows with a
+    // still frame.
+    void compose_see_through_windows() { composited_ = true; }
 
     // Creates one window from its settings, shown when the settings say so;
     // its handle, or the step Windows refused.
@@ -114,6 +119,7 @@ private:
     std::function<void()> displays_changed_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
     int exit_code_ = 0;
+    bool composited_ = false;
 };
 
 template <typename Answer, typename Work>
