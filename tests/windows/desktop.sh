@@ -5,7 +5,9 @@
 # display with trayer as the tray. The bubble shows at start and the panel
 # is made hidden; then each way in and out of the panel runs in turn, read
 # from the X server (the panel: the program's one viewable window that is not
-# override-redirect): the tray's "show" item, the panel's close (Alt+F4: a
+# override-redirect): the tray's "show" item (the panel then carries the
+# program's icon, which Wine hands the X server as _NET_WM_ICON at the small
+# and big sizes, 16 and 32 pixels at 96 DPI), the panel's close (Alt+F4: a
 # close request, which only hides it), a second launch (handed over, status
 # 0), the hot key while the panel has the focus (Wine grabs no key for the
 # whole display); while the panel is shown the display shrinks from
@@ -59,6 +61,16 @@ expect "the bubble: override-redirect, above the desktop's windows, in no taskba
 sleep 1  # the panel, made after the bubble, must stay hidden
 expect_panel "start-up" hidden
 
+panel_icon() {
+  local panel icon side
+  panel=$(shown_panel | head -n1)
+  icon="$(xprop -id "$panel" _NET_WM_ICON 2>&1)"
+  for side in 16 32; do
+    grep -q "Icon ($side x $side)" <<<"$icon" && continue
+    echo "FAIL: the panel has no $side-pixel icon: $(head -n1 <<<"$icon")" >&2
+    return 1
+  done
+}
 with_panel_focused() {
   local panel
   panel=$(shown_panel | head -n1)
@@ -90,6 +102,7 @@ launch_again() {
 # way                                  the panel after it
 steps=(
   "choose_tray_row ixel-desktop 0"     shown
+  "panel_icon"                         shown
   "shrink_display"                     shown
   "with_panel_focused alt+F4"          hidden
   "launch_again"                       shown

@@ -120,6 +120,7 @@ LRESULT WindowTable::answer(Window& window, UINT message, WPARAM wparam, LPARAM 
                 const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
                 SetWindowPos(handle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                              suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+                set_window_icons(handle);
             }
             if (displays_changed_) displays_changed_();
             return 0;
