@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <deque>
@@ -182,6 +183,12 @@ public:
     HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE Close() override {
         view_record.closed = true;
+        // Seen from outside the program, which has run its clean-up when it
+        // closes its views.
+        if (GetEnvironmentVariableW(L"IXEL_FAKE_RUNTIME_REPORT_CLOSE", nullptr, 0) > 0) {
+            std::fputs("fake runtime: a controller closed\n", stderr);
+            std::fflush(stderr);
+        }
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** view) override {

@@ -6,7 +6,10 @@
 // environment, as the runtime completes it later. The environment makes a
 // fake controller and web view the same way, which record what they are
 // given (fake_view_record) and let the test fire the view's events. Records
-// are read through fake_runtime_record and fake_view_record.
+// are read through fake_runtime_record and fake_view_record. Switches for a
+// program run with the fake: the variable IXEL_FAKE_RUNTIME_REPORT_CLOSE
+// set, each controller's Close writes "fake runtime: a controller closed"
+// to standard error.
 #include <windows.h>
 
 extern "C" {

@@ -80,6 +80,15 @@ struct Win32Desktop::Parts {
     // Requests through the application id wait for the set-up step (a start
     // by the launcher brings its action along).
     AfterSetUp after_set_up;
+
+    // Exit clean-up, in order: the icon leaves the tray, the keys are free
+    // again, the pages close (their engine processes end), then the windows.
+    void close_all() {
+        tray.reset();
+        hot_key.reset();
+        pages.clear();
+        table.destroy_windows();
+    }
 };
 
 Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inputs) {
@@ -137,6 +146,12 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
         .page_ended = {},
     });
     p.table.set_display_change_handler([&p] { place_again_beside_bubble(p.table); });
+    // At log-off the program ends as the tray's quit ends it, all closed
+    // before Windows may end the process.
+    p.table.set_session_end_handler([&p] {
+        p.table.request_exit(0);
+        p.close_all();
+    });
     p.messages.on_hot_key([&p](int id) {
         if (id == kShowHotKey && p.callbacks.on_show_shortcut) p.callbacks.on_show_shortcut();
     });
@@ -211,13 +226,8 @@ int Win32Desktop::run(std::function<void()> once_running) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    // Exit clean-up: the icon leaves the tray, the keys are free again.
-    const int code = p.table.exit_code();
-    p.tray.reset();
-    p.hot_key.reset();
-    p.pages.clear();
-    p.table.destroy_windows();
-    return code;
+    p.close_all();
+    return p.table.exit_code();
 }
 
 }  // namespace ixel::win32

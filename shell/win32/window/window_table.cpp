@@ -127,6 +127,13 @@ LRESULT WindowTable::answer(Window& window, UINT message, WPARAM wparam, LPARAM 
         case WM_DISPLAYCHANGE:
             if (displays_changed_) displays_changed_();
             break;
+        case WM_QUERYENDSESSION:
+            // The program never holds a log-off up: it has nothing unsaved.
+            return TRUE;
+        case WM_ENDSESSION:
+            // The handler may destroy this window: nothing of it is touched after.
+            if (wparam != FALSE && session_ends_) session_ends_();
+            return 0;
         case WM_NCDESTROY: {
             // Destroyed by Windows (a close nobody cancelled): the table forgets it.
             window.handle.release();

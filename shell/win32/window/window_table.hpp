@@ -46,6 +46,11 @@ public:
     // Told when the displays changed (their layout, resolution or DPI).
     void set_display_change_handler(std::function<void()> handler) { displays_changed_ = std::move(handler); }
 
+    // Told when the session ends (log-off, shut-down), on the window that
+    // heard it first; the session waits until it returns, and the process
+    // may be ended right after.
+    void set_session_end_handler(std::function<void()> handler) { session_ends_ = std::move(handler); }
+
     // Creates one window from its settings, shown when the settings say so;
     // its handle, or the step Windows refused.
     Result<HWND> create_window(const WindowSettings& settings);
@@ -112,6 +117,7 @@ private:
     WindowEventHandler on_window_event_;
     EventEmitter emit_;
     std::function<void()> displays_changed_;
+    std::function<void()> session_ends_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
     int exit_code_ = 0;
 };
