@@ -180,7 +180,10 @@ public:
         view_record.bounds = bounds;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
+        view_record.visible = visible != FALSE ? 1 : 0;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE Close() override {
         view_record.closed = true;
         // Seen from outside the program, which has run its clean-up when it
@@ -460,6 +463,7 @@ public:
         posted_messages.clear();
         view_record.parent = parent;
         view_record.script_enabled = view_record.web_messages_enabled = view_record.dev_tools_enabled = -1;
+        view_record.visible = -1;
         if (view_refused_at_once) {
             view_refused_at_once = false;
             return std::exchange(view_refusal, S_OK);

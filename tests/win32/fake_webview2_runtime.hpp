@@ -48,6 +48,7 @@ struct FakeViewRecord {
     long held;      // references the fake holds on the caller's objects
     long scripts;   // scripts added to run on each new document
     long posted;    // web messages posted to the page
+    int visible;    // the controller's IsVisible as last put, -1 until put
 };
 
 // The answer a web view's resource request got.

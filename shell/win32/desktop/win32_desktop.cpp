@@ -9,6 +9,7 @@
 #include "desktop/display_changes.hpp"
 #include "desktop/run_at_log_in.hpp"
 #include "desktop/running_copy.hpp"
+#include "desktop/unseen_watch.hpp"
 #include "desktop/user_data_folder.hpp"
 #include "desktop/window_page.hpp"
 #include "ixel/after_set_up.hpp"
@@ -72,6 +73,8 @@ struct Win32Desktop::Parts {
     WindowTable table;
     // Each window's page view, by label; they go before their windows.
     std::map<std::string, std::unique_ptr<PageView>, std::less<>> pages;
+    // The windows whose page is hidden while unseen, by label.
+    std::map<std::string, std::unique_ptr<UnseenWatch>, std::less<>> unseen;
     RunAtLogIn autostart;
     std::optional<ActivationWindow> activation;
     std::optional<HotKeyRegistration> hot_key;
@@ -86,6 +89,7 @@ struct Win32Desktop::Parts {
     void close_all() {
         tray.reset();
         hot_key.reset();
+        unseen.clear();
         pages.clear();
         table.destroy_windows();
     }
@@ -152,6 +156,11 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
         p.table.request_exit(0);
         p.close_all();
     });
+    p.table.set_message_listener([&p](std::string_view label, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (const auto watch = p.unseen.find(label); watch != p.unseen.end()) {
+            watch->second->hear(message, wparam, lparam);
+        }
+    });
     p.messages.on_hot_key([&p](int id) {
         if (id == kShowHotKey && p.callbacks.on_show_shortcut) p.callbacks.on_show_shortcut();
     });
@@ -196,9 +205,16 @@ Result<void> Win32Desktop::bind_show_shortcut(const ShowShortcut& shortcut) {
     return {};
 }
 
-void Win32Desktop::hide_page_while_unseen(std::string_view) {
-    // Not built on Windows yet: a page is told it is hidden only with its
-    // window.
+void Win32Desktop::hide_page_while_unseen(std::string_view label) {
+    Parts& p = *parts_;
+    const HWND window = p.table.window(label);
+    if (window == nullptr) return;
+    // The page is told through the engine's controller: hidden, it gets the
+    // "hidden" visibility state and the engine throttles it.
+    p.unseen[std::string(label)] =
+        std::make_unique<UnseenWatch>(window, [&p, page_label = std::string(label)](bool seen) {
+            if (const auto page = p.pages.find(page_label); page != p.pages.end()) page->second->set_visible(seen);
+        });
 }
 
 Result<void> Win32Desktop::show_tray(std::string_view tooltip, std::span<const TrayMenuItem> items,

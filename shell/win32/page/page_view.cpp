@@ -15,6 +15,7 @@ struct PageView::State {
     ComRef<ICoreWebView2Controller> controller;
     ComRef<ICoreWebView2> view;
     Registrations registrations;
+    bool visible = true;  // as last asked; given to a controller made later
 
     // Tells `ready` once.
     void finish(Result<void> outcome) {
@@ -55,6 +56,7 @@ struct PageView::State {
             }
         }
         fit();
+        if (!visible) controller->put_IsVisible(FALSE);
         for (const PageWiring& wire : setup.wiring) wire(view.get(), registrations);
         const HRESULT navigated = view->Navigate(wide(setup.url).c_str());
         if (FAILED(navigated)) {
@@ -136,6 +138,7 @@ PageView::~PageView() {
 void PageView::fit_to_parent() { state_->fit(); }
 
 void PageView::set_visible(bool visible) {
+    state_->visible = visible;
     if (state_->controller) state_->controller->put_IsVisible(visible ? TRUE : FALSE);
 }
 

@@ -89,6 +89,7 @@ LRESULT CALLBACK WindowTable::procedure(HWND handle, UINT message, WPARAM wparam
 
 LRESULT WindowTable::answer(Window& window, UINT message, WPARAM wparam, LPARAM lparam) {
     const HWND handle = window.handle.get();
+    if (hear_) hear_(window.label, message, wparam, lparam);
     switch (message) {
         case WM_CLOSE:
             // The application decides; a close it does not cancel destroys

@@ -46,6 +46,10 @@ public:
     // Told when the displays changed (their layout, resolution or DPI).
     void set_display_change_handler(std::function<void()> handler) { displays_changed_ = std::move(handler); }
 
+    // Hears every message of every window first (the window's label),
+    // for what follows a window's state beside the table.
+    using MessageListener = std::function<void(std::string_view label, UINT message, WPARAM wparam, LPARAM lparam)>;
+    void set_message_listener(MessageListener listener) { hear_ = std::move(listener); }
     // Told when the session ends (log-off, shut-down), on the window that
     // heard it first; the session waits until it returns, and the process
     // may be ended right after.
@@ -118,6 +122,7 @@ private:
     EventEmitter emit_;
     std::function<void()> displays_changed_;
     std::function<void()> session_ends_;
+    MessageListener hear_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
     int exit_code_ = 0;
 };
