@@ -13,14 +13,17 @@
 # whole display); while the panel is shown the display shrinks from
 # 1600x1000 to 1280x800 (ixel_display_mode_probe.exe, through Windows: Wine
 # then sends WM_DISPLAYCHANGE) and the panel must be placed again inside it.
-# The tray's "quit" ends the program with status 0, having warned of
-# nothing (each window's page view made through the fake runtime).
+# The set-up step has written the start-at-log-in value (read with `reg
+# query`); the tray's listening and preview items run without a fault (they
+# only speak to the pages, which do not run under the fake, so the panel
+# stays as it was). The tray's "quit" ends the program with status 0, having
+# warned of nothing (each window's page view made through the fake runtime).
 #
-#   tests/windows/desktop.sh PROGRAM.exe FAKE-RUNTIME.dll DISPLAY-MODE-PROBE.exe PREFIX
+#   tests/windows/desktop.sh PROGRAM.exe FAKE-RUNTIME.dll DISPLAY-MODE-PROBE.exe PREFIX PRODUCT-NAME
 set -euo pipefail
 
 source "$(dirname "$0")/wine-session.sh"
-usage_unless 4 "PROGRAM.exe FAKE-RUNTIME.dll DISPLAY-MODE-PROBE.exe PREFIX" "$@"
+usage_unless 5 "PROGRAM.exe FAKE-RUNTIME.dll DISPLAY-MODE-PROBE.exe PREFIX PRODUCT-NAME" "$@"
 mode_probe="$3"
 begin_wine_session "$4"
 start_display 1600x1000x24
@@ -52,6 +55,9 @@ expect_panel() {
   failed=1
 }
 
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+"$windows_tests/wine-run.sh" "$session_prefix" reg delete "$run_key" /v "$5" /f >/dev/null 2>&1 || true
+
 IXEL_WINE_DISPLAY="$DISPLAY" "$windows_tests/wine-run.sh" "$session_prefix" "$installed" >"$work/out" 2>"$work/err" &
 program=$!
 shown_window "72x72+1180+620"
@@ -60,6 +66,11 @@ expect "the bubble: a 32-bit visual" 'Depth: 32' "$info"
 expect "the bubble: override-redirect, above the desktop's windows, in no taskbar" 'Override Redirect State: yes' "$info"
 sleep 1  # the panel, made after the bubble, must stay hidden
 expect_panel "start-up" hidden
+# The set-up step has switched start at log-in on: the Run value names the
+# program, quoted.
+run_value="$(IXEL_WINE_KEEP_OTHERS=1 "$windows_tests/wine-run.sh" "$session_prefix" reg query "$run_key" /v "$5" 2>&1 |
+  tr -d '\r')"
+expect "the Run value written at start" "^ +$5 +REG_SZ +\"[A-Z]:.*\\\\$(basename "$1")\"\$" "$run_value"
 
 panel_icon() {
   local panel icon side
@@ -107,6 +118,8 @@ steps=(
   "with_panel_focused alt+F4"          hidden
   "launch_again"                       shown
   "with_panel_focused ctrl+shift+j"    hidden
+  "choose_tray_row ixel-desktop 1"     hidden
+  "choose_tray_row ixel-desktop 2"     hidden
 )
 for ((i = 0; i < ${#steps[@]}; i += 2)); do
   ${steps[i]} || failed=1
