@@ -571,6 +571,9 @@ HRESULT begin(const char* entry, bool from_loader, int runtime_kind, PCWSTR fold
     record.held = 2;
     pending_options = options;
     pending_handler = handler;
+    // A runtime that takes the creation on and never completes it, for a
+    // program run with IXEL_FAKE_RUNTIME_NEVER_COMPLETES set.
+    if (GetEnvironmentVariableW(L"IXEL_FAKE_RUNTIME_NEVER_COMPLETES", nullptr, 0) > 0) return S_OK;
     SetTimer(nullptr, 0, 0, complete);
     return S_OK;
 }

@@ -9,7 +9,8 @@
 // are read through fake_runtime_record and fake_view_record. Switches for a
 // program run with the fake: the variable IXEL_FAKE_RUNTIME_REPORT_CLOSE
 // set, each controller's Close writes "fake runtime: a controller closed"
-// to standard error.
+// to standard error; IXEL_FAKE_RUNTIME_NEVER_COMPLETES set, an
+// environment's creation is taken on and never completed.
 #include <windows.h>
 
 extern "C" {

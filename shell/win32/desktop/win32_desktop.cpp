@@ -1,6 +1,8 @@
 #include "desktop/win32_desktop.hpp"
 
+#include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,22 +35,40 @@ using Environment = webview2::ComRef<webview2::ICoreWebView2Environment>;
 // The hot key's registration id on the desktop's message window.
 constexpr int kShowHotKey = 1;
 
+// How long start-up waits for the runtime to create the environment: a
+// runtime that never completes it ends start-up with a report, not a hang.
+constexpr std::chrono::seconds kEnvironmentWait{30};
+
 // Starts the environment's creation and runs the message loop until the
-// runtime has completed it; the runtime's DLL stays loaded in `runtime`.
+// runtime has completed it or kEnvironmentWait has passed; the runtime's DLL
+// stays loaded in `runtime`.
 Result<Environment> create_environment_now(const WebView2Runtime& found, const EnvironmentSetup& setup,
                                            LoadedRuntime& runtime) {
-    std::optional<Result<Environment>> outcome;
-    auto loaded = create_environment(found, setup, [&outcome](Result<Environment> made) { outcome = std::move(made); });
+    // Shared with the runtime's handler, which may still come after the wait.
+    auto outcome = std::make_shared<std::optional<Result<Environment>>>();
+    auto loaded = create_environment(found, setup, [outcome](Result<Environment> made) { *outcome = std::move(made); });
     if (!loaded) return std::move(loaded).error();
     runtime = std::move(*loaded);
+    const auto deadline = std::chrono::steady_clock::now() + kEnvironmentWait;
     MSG message{};
-    while (!outcome && GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+    while (!*outcome) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return fail("the WebView2 runtime did not create the web engine's environment within ",
+                        std::to_string(kEnvironmentWait.count()), " s");
+        }
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        while (!*outcome && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                return fail("the web engine's environment was not created: the message loop ended");
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
     }
-    if (!outcome) return fail("the web engine's environment was not created: the message loop ended");
-    if (!*outcome) return fail("cannot create the web engine's environment: ", outcome->error().message);
-    return std::move(**outcome);
+    Result<Environment>& made = **outcome;
+    if (!made) return fail("cannot create the web engine's environment: ", made.error().message);
+    return std::move(*made);
 }
 
 }  // namespace
