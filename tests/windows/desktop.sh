@@ -138,12 +138,4 @@ else
 fi
 # Every window's page view was made (the fake runtime makes each one), and
 # nothing else went wrong on the way: the program warned of nothing.
-if program_lines "$work/err" | grep -q 'ixel-desktop: warning'; then
-  echo "FAIL: the program warned" >&2
-  failed=1
-fi
-if [ "$failed" != 0 ]; then
-  echo "its standard error:" >&2
-  cat "$work/err" >&2
-fi
-exit "$failed"
+end_unwarned "$work/err"

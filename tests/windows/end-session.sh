@@ -42,12 +42,4 @@ if [ -n "$(docked_icon)" ]; then
   echo "FAIL: the icon stayed in the tray" >&2
   failed=1
 fi
-if program_lines "$work/err" | grep -q 'ixel-desktop: warning'; then
-  echo "FAIL: the program warned" >&2
-  failed=1
-fi
-if [ "$failed" != 0 ]; then
-  echo "its standard error:" >&2
-  cat "$work/err" >&2
-fi
-exit "$failed"
+end_unwarned "$work/err"

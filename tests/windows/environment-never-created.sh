@@ -19,19 +19,7 @@ install_fake_runtime "$1" "$2"
 status=0
 IXEL_FAKE_RUNTIME_NEVER_COMPLETES=1 IXEL_WINE_DISPLAY="$DISPLAY" timeout 90 \
   "$windows_tests/wine-run.sh" "$session_prefix" "$installed" >"$work/stdout" 2>"$work/stderr" || status=$?
-if [ "$status" = 124 ]; then
-  echo "FAIL: the program still waited for the environment after 90 s" >&2
-  failed=1
-elif [ "$status" != 3 ]; then
-  echo "FAIL: exit status $status, expected 3 (an abnormal end)" >&2
-  failed=1
-fi
-report=$(program_lines "$work/stderr")
-expected="error while running Ixel desktop: the WebView2 runtime did not create the web engine's environment within 30 s"
-if [ "$report" != "$expected" ]; then
-  echo "FAIL: standard error was:" >&2
-  cat "$work/stderr" >&2
-  echo "expected the one line: $expected" >&2
-  failed=1
-fi
+expect_abnormal_end "$status" 90
+expect_report "error while running Ixel desktop: the WebView2 runtime did not create the web engine's environment within 30 s" \
+  "$work/stderr"
 exit "$failed"
