@@ -51,6 +51,8 @@ target_link_libraries(ixel_brotlienc PUBLIC ixel_brotlidec)
 add_library(PkgConfig::ASSETGEN_BROTLI ALIAS ixel_brotlienc)
 
 find_package(Threads REQUIRED)
+# The program's resources (app/program_icon.rc), through MinGW's windres.
+enable_language(RC)
 
 # Test programs run through Wine with a prefix inside this build folder
 # (ctest runs them through the target's emulator).

@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <deque>
@@ -184,9 +185,18 @@ public:
         view_record.bounds = bounds;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL visible) override {
+        view_record.visible = visible != FALSE ? 1 : 0;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE Close() override {
         view_record.closed = true;
+        // Seen from outside the program, which has run its clean-up when it
+        // closes its views.
+        if (GetEnvironmentVariableW(L"IXEL_FAKE_RUNTIME_REPORT_CLOSE", nullptr, 0) > 0) {
+            std::fputs("fake runtime: a controller closed\n", stderr);
+            std::fflush(stderr);
+        }
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** view) override {
@@ -606,6 +616,7 @@ private:
         posted_messages.clear();
         view_record.parent = parent;
         view_record.script_enabled = view_record.web_messages_enabled = view_record.dev_tools_enabled = -1;
+        view_record.visible = -1;
         if (view_refused_at_once) {
             view_refused_at_once = false;
             return std::exchange(view_refusal, S_OK);
@@ -700,6 +711,9 @@ HRESULT begin(const char* entry, bool from_loader, int runtime_kind, PCWSTR fold
     record.held = 2;
     pending_options = options;
     pending_handler = handler;
+    // A runtime that takes the creation on and never completes it, for a
+    // program run with IXEL_FAKE_RUNTIME_NEVER_COMPLETES set.
+    if (GetEnvironmentVariableW(L"IXEL_FAKE_RUNTIME_NEVER_COMPLETES", nullptr, 0) > 0) return S_OK;
     SetTimer(nullptr, 0, 0, complete);
     return S_OK;
 }

@@ -6,7 +6,11 @@
 // environment, as the runtime completes it later. The environment makes a
 // fake controller and web view the same way, which record what they are
 // given (fake_view_record) and let the test fire the view's events. Records
-// are read through fake_runtime_record and fake_view_record.
+// are read through fake_runtime_record and fake_view_record. Switches for a
+// program run with the fake: the variable IXEL_FAKE_RUNTIME_REPORT_CLOSE
+// set, each controller's Close writes "fake runtime: a controller closed"
+// to standard error; IXEL_FAKE_RUNTIME_NEVER_COMPLETES set, an
+// environment's creation is taken on and never completed.
 #include <windows.h>
 
 extern "C" {
@@ -53,6 +57,7 @@ struct FakeViewRecord {
     int mouse_keys;         // COREWEBVIEW2_MOUSE_EVENT_VIRTUAL_KEYS
     unsigned mouse_data;
     POINT mouse_point;
+    int visible;    // the controller's IsVisible as last put, -1 until put
 };
 
 // The answer a web view's resource request got.

@@ -5,20 +5,25 @@
 # display with trayer as the tray. The bubble shows at start and the panel
 # is made hidden; then each way in and out of the panel runs in turn, read
 # from the X server (the panel: the program's one viewable window that is not
-# override-redirect): the tray's "show" item, the panel's close (Alt+F4: a
+# override-redirect): the tray's "show" item (the panel then carries the
+# program's icon, which Wine hands the X server as _NET_WM_ICON at the small
+# and big sizes, 16 and 32 pixels at 96 DPI), the panel's close (Alt+F4: a
 # close request, which only hides it), a second launch (handed over, status
 # 0), the hot key while the panel has the focus (Wine grabs no key for the
 # whole display); while the panel is shown the display shrinks from
 # 1600x1000 to 1280x800 (ixel_display_mode_probe.exe, through Windows: Wine
 # then sends WM_DISPLAYCHANGE) and the panel must be placed again inside it.
-# The tray's "quit" ends the program with status 0, having warned of
-# nothing (each window's page view made through the fake runtime).
+# The set-up step has written the start-at-log-in value (read with `reg
+# query`); the tray's listening and preview items run without a fault (they
+# only speak to the pages, which do not run under the fake, so the panel
+# stays as it was). The tray's "quit" ends the program with status 0, having
+# warned of nothing (each window's page view made through the fake runtime).
 #
-#   tests/windows/desktop.sh PROGRAM.exe FAKE-RUNTIME.dll DISPLAY-MODE-PROBE.exe PREFIX
+#   tests/windows/desktop.sh PROGRAM.exe FAKE-RUNTIME.dll DISPLAY-MODE-PROBE.exe PREFIX PRODUCT-NAME
 set -euo pipefail
 
 source "$(dirname "$0")/wine-session.sh"
-usage_unless 4 "PROGRAM.exe FAKE-RUNTIME.dll DISPLAY-MODE-PROBE.exe PREFIX" "$@"
+usage_unless 5 "PROGRAM.exe FAKE-RUNTIME.dll DISPLAY-MODE-PROBE.exe PREFIX PRODUCT-NAME" "$@"
 mode_probe="$3"
 begin_wine_session "$4"
 start_display 1600x1000x24
@@ -50,6 +55,9 @@ expect_panel() {
   failed=1
 }
 
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+"$windows_tests/wine-run.sh" "$session_prefix" reg delete "$run_key" /v "$5" /f >/dev/null 2>&1 || true
+
 IXEL_WINE_DISPLAY="$DISPLAY" "$windows_tests/wine-run.sh" "$session_prefix" "$installed" >"$work/out" 2>"$work/err" &
 program=$!
 shown_window "72x72+1180+620"
@@ -58,7 +66,22 @@ expect "the bubble: a 32-bit visual" 'Depth: 32' "$info"
 expect "the bubble: override-redirect, above the desktop's windows, in no taskbar" 'Override Redirect State: yes' "$info"
 sleep 1  # the panel, made after the bubble, must stay hidden
 expect_panel "start-up" hidden
+# The set-up step has switched start at log-in on: the Run value names the
+# program, quoted.
+run_value="$(IXEL_WINE_KEEP_OTHERS=1 "$windows_tests/wine-run.sh" "$session_prefix" reg query "$run_key" /v "$5" 2>&1 |
+  tr -d '\r')"
+expect "the Run value written at start" "^ +$5 +REG_SZ +\"[A-Z]:.*\\\\$(basename "$1")\"\$" "$run_value"
 
+panel_icon() {
+  local panel icon side
+  panel=$(shown_panel | head -n1)
+  icon="$(xprop -id "$panel" _NET_WM_ICON 2>&1)"
+  for side in 16 32; do
+    grep -q "Icon ($side x $side)" <<<"$icon" && continue
+    echo "FAIL: the panel has no $side-pixel icon: $(head -n1 <<<"$icon")" >&2
+    return 1
+  done
+}
 with_panel_focused() {
   local panel
   panel=$(shown_panel | head -n1)
@@ -90,10 +113,13 @@ launch_again() {
 # way                                  the panel after it
 steps=(
   "choose_tray_row ixel-desktop 0"     shown
+  "panel_icon"                         shown
   "shrink_display"                     shown
   "with_panel_focused alt+F4"          hidden
   "launch_again"                       shown
   "with_panel_focused ctrl+shift+j"    hidden
+  "choose_tray_row ixel-desktop 1"     hidden
+  "choose_tray_row ixel-desktop 2"     hidden
 )
 for ((i = 0; i < ${#steps[@]}; i += 2)); do
   ${steps[i]} || failed=1
@@ -112,12 +138,4 @@ else
 fi
 # Every window's page view was made (the fake runtime makes each one), and
 # nothing else went wrong on the way: the program warned of nothing.
-if program_lines "$work/err" | grep -q 'ixel-desktop: warning'; then
-  echo "FAIL: the program warned" >&2
-  failed=1
-fi
-if [ "$failed" != 0 ]; then
-  echo "its standard error:" >&2
-  cat "$work/err" >&2
-fi
-exit "$failed"
+end_unwarned "$work/err"

@@ -36,25 +36,12 @@ status=0
 wait "$run" || status=$?
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 
-if [ "$status" = 124 ]; then
-  echo "FAIL: the program did not end within 20 s" >&2
-  failed=1
-elif [ "$status" != 3 ]; then
-  echo "FAIL: exit status $status, expected 3 (an abnormal end)" >&2
-  failed=1
-fi
+expect_abnormal_end "$status" 20
 if [ -n "$windows_seen" ]; then
   echo "FAIL: a window was shown while it ran: $windows_seen" >&2
   failed=1
 fi
-report=$(program_lines "$work/stderr")
-expected="error while running Ixel desktop: the WebView2 runtime is not installed"
-if [ "$report" != "$expected" ]; then
-  echo "FAIL: standard error was:" >&2
-  cat "$work/stderr" >&2
-  echo "expected the one line: $expected" >&2
-  failed=1
-fi
+expect_report "error while running Ixel desktop: the WebView2 runtime is not installed" "$work/stderr"
 if [ -s "$work/stdout" ]; then
   echo "FAIL: the program wrote to standard output:" >&2
   cat "$work/stdout" >&2

@@ -33,6 +33,16 @@
 #                               C runtime's CR dropped, without the notice a
 #                               build with the stand-in speech model prints
 #                               at every start (as CI's builds have it)
+#   expect_abnormal_end STATUS SECONDS
+#                               failed=1 and a FAIL unless STATUS (of a run
+#                               under `timeout SECONDS`) is 3, an abnormal
+#                               end as abort() gives on Windows
+#   expect_report LINE FILE     failed=1 and a FAIL showing FILE unless the
+#                               program's standard error in FILE is the one
+#                               LINE (as program_lines gives it)
+#   end_unwarned FILE           failed=1 when the program's standard error in
+#                               FILE holds a warning; FILE shown when anything
+#                               failed; then exits with $failed
 
 windows_tests="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 session_pids=()
@@ -160,4 +170,35 @@ choose_tray_row() {
 
 program_lines() {
   tr -d '\r' <"$1" | grep -v '^ixel-desktop: warning: the embedded speech model is a stand-in' || true
+}
+
+expect_abnormal_end() {
+  if [ "$1" = 124 ]; then
+    echo "FAIL: the program did not end within $2 s" >&2
+    failed=1
+  elif [ "$1" != 3 ]; then
+    echo "FAIL: exit status $1, expected 3 (an abnormal end)" >&2
+    failed=1
+  fi
+}
+
+expect_report() {
+  if [ "$(program_lines "$2")" != "$1" ]; then
+    echo "FAIL: standard error was:" >&2
+    cat "$2" >&2
+    echo "expected the one line: $1" >&2
+    failed=1
+  fi
+}
+
+end_unwarned() {
+  if program_lines "$1" | grep -q 'ixel-desktop: warning'; then
+    echo "FAIL: the program warned" >&2
+    failed=1
+  fi
+  if [ "$failed" != 0 ]; then
+    echo "its standard error:" >&2
+    cat "$1" >&2
+  fi
+  exit "$failed"
 }

@@ -1,6 +1,8 @@
 #include "desktop/win32_desktop.hpp"
 
+#include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "desktop/display_changes.hpp"
 #include "desktop/run_at_log_in.hpp"
 #include "desktop/running_copy.hpp"
+#include "desktop/unseen_watch.hpp"
 #include "desktop/user_data_folder.hpp"
 #include "desktop/window_page.hpp"
 #include "ixel/after_set_up.hpp"
@@ -32,22 +35,40 @@ using Environment = webview2::ComRef<webview2::ICoreWebView2Environment>;
 // The hot key's registration id on the desktop's message window.
 constexpr int kShowHotKey = 1;
 
+// How long start-up waits for the runtime to create the environment: a
+// runtime that never completes it ends start-up with a report, not a hang.
+constexpr std::chrono::seconds kEnvironmentWait{30};
+
 // Starts the environment's creation and runs the message loop until the
-// runtime has completed it; the runtime's DLL stays loaded in `runtime`.
+// runtime has completed it or kEnvironmentWait has passed; the runtime's DLL
+// stays loaded in `runtime`.
 Result<Environment> create_environment_now(const WebView2Runtime& found, const EnvironmentSetup& setup,
                                            LoadedRuntime& runtime) {
-    std::optional<Result<Environment>> outcome;
-    auto loaded = create_environment(found, setup, [&outcome](Result<Environment> made) { outcome = std::move(made); });
+    // Shared with the runtime's handler, which may still come after the wait.
+    auto outcome = std::make_shared<std::optional<Result<Environment>>>();
+    auto loaded = create_environment(found, setup, [outcome](Result<Environment> made) { *outcome = std::move(made); });
     if (!loaded) return std::move(loaded).error();
     runtime = std::move(*loaded);
+    const auto deadline = std::chrono::steady_clock::now() + kEnvironmentWait;
     MSG message{};
-    while (!outcome && GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+    while (!*outcome) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return fail("the WebView2 runtime did not create the web engine's environment within ",
+                        std::to_string(kEnvironmentWait.count()), " s");
+        }
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        while (!*outcome && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                return fail("the web engine's environment was not created: the message loop ended");
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
     }
-    if (!outcome) return fail("the web engine's environment was not created: the message loop ended");
-    if (!*outcome) return fail("cannot create the web engine's environment: ", outcome->error().message);
-    return std::move(**outcome);
+    Result<Environment>& made = **outcome;
+    if (!made) return fail("cannot create the web engine's environment: ", made.error().message);
+    return std::move(*made);
 }
 
 }  // namespace
@@ -74,6 +95,8 @@ struct Win32Desktop::Parts {
     std::optional<Compositor> compositor;
     // Each window's page view, by label; they go before their windows.
     std::map<std::string, std::unique_ptr<PageView>, std::less<>> pages;
+    // The windows whose page is hidden while unseen, by label.
+    std::map<std::string, std::unique_ptr<UnseenWatch>, std::less<>> unseen;
     RunAtLogIn autostart;
     std::optional<ActivationWindow> activation;
     std::optional<HotKeyRegistration> hot_key;
@@ -82,6 +105,16 @@ struct Win32Desktop::Parts {
     // Requests through the application id wait for the set-up step (a start
     // by the launcher brings its action along).
     AfterSetUp after_set_up;
+
+    // Exit clean-up, in order: the icon leaves the tray, the keys are free
+    // again, the pages close (their engine processes end), then the windows.
+    void close_all() {
+        tray.reset();
+        hot_key.reset();
+        unseen.clear();
+        pages.clear();
+        table.destroy_windows();
+    }
 };
 
 Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inputs) {
@@ -141,6 +174,17 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
         .page_ended = {},
     });
     p.table.set_display_change_handler([&p] { place_again_beside_bubble(p.table); });
+    // At log-off the program ends as the tray's quit ends it, all closed
+    // before Windows may end the process.
+    p.table.set_session_end_handler([&p] {
+        p.table.request_exit(0);
+        p.close_all();
+    });
+    p.table.set_message_listener([&p](std::string_view label, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (const auto watch = p.unseen.find(label); watch != p.unseen.end()) {
+            watch->second->hear(message, wparam, lparam);
+        }
+    });
     p.messages.on_hot_key([&p](int id) {
         if (id == kShowHotKey && p.callbacks.on_show_shortcut) p.callbacks.on_show_shortcut();
     });
@@ -186,9 +230,16 @@ Result<void> Win32Desktop::bind_show_shortcut(const ShowShortcut& shortcut) {
     return {};
 }
 
-void Win32Desktop::hide_page_while_unseen(std::string_view) {
-    // Not built on Windows yet: a page is told it is hidden only with its
-    // window.
+void Win32Desktop::hide_page_while_unseen(std::string_view label) {
+    Parts& p = *parts_;
+    const HWND window = p.table.window(label);
+    if (window == nullptr) return;
+    // The page is told through the engine's controller: hidden, it gets the
+    // "hidden" visibility state and the engine throttles it.
+    p.unseen[std::string(label)] =
+        std::make_unique<UnseenWatch>(window, [&p, page_label = std::string(label)](bool seen) {
+            if (const auto page = p.pages.find(page_label); page != p.pages.end()) page->second->set_visible(seen);
+        });
 }
 
 Result<void> Win32Desktop::show_tray(std::string_view tooltip, std::span<const TrayMenuItem> items,
@@ -216,13 +267,8 @@ int Win32Desktop::run(std::function<void()> once_running) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    // Exit clean-up: the icon leaves the tray, the keys are free again.
-    const int code = p.table.exit_code();
-    p.tray.reset();
-    p.hot_key.reset();
-    p.pages.clear();
-    p.table.destroy_windows();
-    return code;
+    p.close_all();
+    return p.table.exit_code();
 }
 
 }  // namespace ixel::win32

@@ -23,6 +23,7 @@ struct PageView::State {
     ComRef<ICoreWebView2CompositionController> composition;
     std::unique_ptr<CompositedInput> input;
     Registrations registrations;
+    bool visible = true;  // as last asked; given to a controller made later
 
     // Tells `ready` once.
     void finish(Result<void> outcome) {
@@ -63,6 +64,7 @@ struct PageView::State {
             }
         }
         fit();
+        if (!visible) controller->put_IsVisible(FALSE);
         for (const PageWiring& wire : setup.wiring) wire(view.get(), registrations);
         const HRESULT navigated = view->Navigate(wide(setup.url).c_str());
         if (FAILED(navigated)) {
@@ -203,6 +205,7 @@ PageView::~PageView() {
 void PageView::fit_to_parent() { state_->fit(); }
 
 void PageView::set_visible(bool visible) {
+    state_->visible = visible;
     if (state_->controller) state_->controller->put_IsVisible(visible ? TRUE : FALSE);
 }
 

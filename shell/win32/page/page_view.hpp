@@ -51,7 +51,8 @@ public:
     // Sizes the view to the parent's client area again (after WM_SIZE or
     // a DPI change).
     void fit_to_parent();
-    // Shows or hides the view with its window.
+    // Shows or hides the view (also before it is made): a hidden page gets
+    // the "hidden" visibility state and the engine throttles it.
     void set_visible(bool visible);
     // The web view; null until ready.
     webview2::ICoreWebView2* web_view() const;

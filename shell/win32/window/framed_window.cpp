@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ixel/placement.hpp"
+#include "system/program_icon.hpp"
 #include "system/system_text.hpp"
 #include "system/window_class.hpp"
 #include "window/monitor_read.hpp"
@@ -36,6 +37,12 @@ SIZE scaled(LogicalSize size, double scale) {
 
 }  // namespace
 
+void set_window_icons(HWND window) {
+    const ProgramIcons icons = program_icons(GetDpiForWindow(window));
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons.big));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons.small));
+}
+
 SIZE outer_for_client(HWND window, SIZE client) {
     RECT rect{0, 0, client.cx, client.cy};
     AdjustWindowRectExForDpi(&rect, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
@@ -50,7 +57,9 @@ std::optional<POINT> framed_minimum_size(HWND window, const WindowSettings& sett
 }
 
 Result<UniqueWindow> make_framed_window(const WindowSettings& settings, WNDPROC procedure) {
-    if (!register_window_class(kWindowClass, procedure)) {
+    // The class carries the icons at the system's DPI; each window gets
+    // them again at its own (set_window_icons).
+    if (!register_window_class(kWindowClass, procedure, program_icons(GetDpiForSystem()))) {
         return fail("cannot create the window '", settings.label, "': ", error_text(GetLastError()));
     }
     const double scale = primary_scale();
@@ -63,6 +72,7 @@ Result<UniqueWindow> make_framed_window(const WindowSettings& settings, WNDPROC 
     if (!window) return fail("cannot create the window '", settings.label, "': ", error_text(GetLastError()));
     const SIZE outer = outer_for_client(window.get(), scaled(settings.size, window_scale(window.get())));
     SetWindowPos(window.get(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    set_window_icons(window.get());
     if (!settings.closable) EnableMenuItem(GetSystemMenu(window.get(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     return window;
 }

@@ -114,6 +114,7 @@ LRESULT CALLBACK WindowTable::procedure(HWND handle, UINT message, WPARAM wparam
 
 LRESULT WindowTable::answer(Window& window, UINT message, WPARAM wparam, LPARAM lparam) {
     const HWND handle = window.handle.get();
+    if (hear_) hear_(window.label, message, wparam, lparam);
     switch (message) {
         case WM_CLOSE:
             // The application decides; a close it does not cancel destroys
@@ -145,12 +146,20 @@ LRESULT WindowTable::answer(Window& window, UINT message, WPARAM wparam, LPARAM 
                 const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
                 SetWindowPos(handle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                              suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+                set_window_icons(handle);
             }
             if (displays_changed_) displays_changed_();
             return 0;
         case WM_DISPLAYCHANGE:
             if (displays_changed_) displays_changed_();
             break;
+        case WM_QUERYENDSESSION:
+            // The program never holds a log-off up: it has nothing unsaved.
+            return TRUE;
+        case WM_ENDSESSION:
+            // The handler may destroy this window: nothing of it is touched after.
+            if (wparam != FALSE && session_ends_) session_ends_();
+            return 0;
         case WM_NCDESTROY: {
             // Destroyed by Windows (a close nobody cancelled): the table forgets it.
             window.handle.release();

@@ -51,6 +51,15 @@ public:
     // still frame.
     void compose_see_through_windows() { composited_ = true; }
 
+    // Hears every message of every window first (the window's label),
+    // for what follows a window's state beside the table.
+    using MessageListener = std::function<void(std::string_view label, UINT message, WPARAM wparam, LPARAM lparam)>;
+    void set_message_listener(MessageListener listener) { hear_ = std::move(listener); }
+    // Told when the session ends (log-off, shut-down), on the window that
+    // heard it first; the session waits until it returns, and the process
+    // may be ended right after.
+    void set_session_end_handler(std::function<void()> handler) { session_ends_ = std::move(handler); }
+
     // Creates one window from its settings, shown when the settings say so;
     // its handle, or the step Windows refused.
     Result<HWND> create_window(const WindowSettings& settings);
@@ -117,6 +126,8 @@ private:
     WindowEventHandler on_window_event_;
     EventEmitter emit_;
     std::function<void()> displays_changed_;
+    std::function<void()> session_ends_;
+    MessageListener hear_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
     int exit_code_ = 0;
     bool composited_ = false;

@@ -1,0 +1,81 @@
+#include "desktop/unseen_watch.hpp"
+
+#include <wtsapi32.h>
+
+#include <cstring>
+#include <utility>
+
+#include "ixel/warning.hpp"
+#include "system/system_text.hpp"
+
+namespace ixel::win32 {
+namespace {
+
+// The console display's state in a power setting notice: 0 off, 1 on, 2 dimmed.
+constexpr DWORD kDisplayOff = 0;
+
+}  // namespace
+
+UnseenWatch::UnseenWatch(HWND window, std::function<void(bool seen)> changed)
+    : window_(window), changed_(std::move(changed)) {
+    // Without a notice the page stays shown while the session is locked or
+    // the display off: it costs power, never a picture.
+    session_notices_ = WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION) != FALSE;
+    if (!session_notices_) warn("the session's lock is not followed: " + error_text(GetLastError()));
+    display_notices_ =
+        RegisterPowerSettingNotification(window, &GUID_CONSOLE_DISPLAY_STATE, DEVICE_NOTIFY_WINDOW_HANDLE);
+    if (display_notices_ == nullptr) warn("the display's state is not followed: " + error_text(GetLastError()));
+    hidden_ = !IsWindowVisible(window);
+    minimised_ = IsIconic(window) != FALSE;
+    tell();
+}
+
+UnseenWatch::~UnseenWatch() {
+    if (session_notices_) WTSUnRegisterSessionNotification(window_);
+    if (display_notices_ != nullptr) UnregisterPowerSettingNotification(display_notices_);
+}
+
+void UnseenWatch::hear(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_SHOWWINDOW:
+            hidden_ = wparam == FALSE;
+            break;
+        case WM_SIZE:
+            if (wparam == SIZE_MINIMIZED) {
+                minimised_ = true;
+            } else if (wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED) {
+                minimised_ = false;
+            } else {
+                return;
+            }
+            break;
+        case WM_WTSSESSION_CHANGE:
+            if (wparam == WTS_SESSION_LOCK) causes_.set(UnseenCause::locked, true);
+            if (wparam == WTS_SESSION_UNLOCK) causes_.set(UnseenCause::locked, false);
+            break;
+        case WM_POWERBROADCAST: {
+            const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(lparam);
+            if (wparam != PBT_POWERSETTINGCHANGE || setting == nullptr ||
+                !IsEqualGUID(setting->PowerSetting, GUID_CONSOLE_DISPLAY_STATE) ||
+                setting->DataLength < sizeof(DWORD)) {
+                return;
+            }
+            DWORD state = 0;
+            std::memcpy(&state, setting->Data, sizeof state);
+            causes_.set(UnseenCause::blanked, state == kDisplayOff);
+            break;
+        }
+        default:
+            return;
+    }
+    tell();
+}
+
+void UnseenWatch::tell() {
+    const bool seen = !hidden_ && !minimised_ && !causes_.unseen();
+    if (seen == seen_) return;
+    seen_ = seen;
+    changed_(seen);
+}
+
+}  // namespace ixel::win32
