@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include <string_view>
 #include <utility>
 
 #include "ixel/placement.hpp"
@@ -125,6 +126,13 @@ LRESULT WindowTable::answer(Window& window, UINT message, WPARAM wparam, LPARAM 
             return 0;
         case WM_DISPLAYCHANGE:
             if (displays_changed_) displays_changed_();
+            break;
+        case WM_SETTINGCHANGE:
+            // The light/dark switch is announced as "ImmersiveColorSet".
+            if (theme_changed_ && lparam != 0 &&
+                std::wstring_view(reinterpret_cast<const wchar_t*>(lparam)) == L"ImmersiveColorSet") {
+                theme_changed_();
+            }
             break;
         case WM_NCDESTROY: {
             // Destroyed by Windows (a close nobody cancelled): the table forgets it.

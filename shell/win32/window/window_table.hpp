@@ -45,6 +45,10 @@ public:
     void set_emitter(EventEmitter emitter) { emit_ = std::move(emitter); }
     // Told when the displays changed (their layout, resolution or DPI).
     void set_display_change_handler(std::function<void()> handler) { displays_changed_ = std::move(handler); }
+    // Told when the system's colour settings (light or dark apps) may have
+    // changed; every top-level window hears the broadcast, so it may come
+    // more than once.
+    void set_theme_change_handler(std::function<void()> handler) { theme_changed_ = std::move(handler); }
 
     // Creates one window from its settings, shown when the settings say so;
     // its handle, or the step Windows refused.
@@ -112,6 +116,7 @@ private:
     WindowEventHandler on_window_event_;
     EventEmitter emit_;
     std::function<void()> displays_changed_;
+    std::function<void()> theme_changed_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
     int exit_code_ = 0;
 };
