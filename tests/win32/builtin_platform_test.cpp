@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "builtins/builtin_platform.hpp"
 #include "ixel/access.hpp"
@@ -171,6 +172,141 @@ TEST(BuiltinPlatformOnDisplay, BridgeCarriesTheBubblesOperationsToItsWindow) {
         const SIZE expected = c.size.cx ? c.size : SIZE{before.right, before.bottom};
         EXPECT_EQ(after.right, expected.cx) << narrow(c.request);
         EXPECT_EQ(after.bottom, expected.cy) << narrow(c.request);
+    }
+}
+
+
+TEST(Win32BuiltinPlatform, DecodesImagesWithinTheLimits) {
+    // A 2x1 PNG: opaque red, then half-transparent blue (straight alpha).
+    const std::vector<std::uint8_t> png{
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4, 0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00,
+        0x0e, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x42, 0x0d, 0x00, 0x0f, 0x7a, 0x03,
+        0x7e, 0x77, 0xe9, 0x7f, 0x97, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const std::vector<std::uint8_t> text{'h', 'e', 'l', 'l', 'o'};
+    using Outcome = DecodedImage::Outcome;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        ImageLimits limits;
+        Outcome outcome;
+    } cases[] = {
+        {"a PNG within the limits", png, {16, 256}, Outcome::decoded},
+        {"wider than a side may be", png, {1, 256}, Outcome::too_large},
+        {"more pixels than allowed", png, {16, 1}, Outcome::too_large},
+        {"text", text, {16, 256}, Outcome::not_an_image},
+        {"a PNG cut short", {png.begin(), png.begin() + 40}, {16, 256}, Outcome::not_an_image},
+        {"nothing", {}, {16, 256}, Outcome::not_an_image},
+    };
+    for (const Case& c : cases) {
+        const DecodedImage decoded = decode_to_image(c.bytes, c.limits);
+        EXPECT_EQ(decoded.outcome, c.outcome) << c.what;
+        if (c.outcome != Outcome::decoded) continue;
+        EXPECT_EQ(decoded.image.width, 2);
+        EXPECT_EQ(decoded.image.height, 1);
+        EXPECT_EQ(decoded.image.rgba, (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
+    }
+}
+
+std::shared_ptr<MenuNode> menu_node(MenuNode::Kind kind, std::string id, std::string text,
+                                    std::vector<std::shared_ptr<MenuNode>> children = {}) {
+    auto node = std::make_shared<MenuNode>();
+    node->kind = kind;
+    node->id = std::move(id);
+    node->text = std::move(text);
+    node->children = std::move(children);
+    return node;
+}
+
+// open, gone (disabled), a separator, wrap (checked), more > deep.
+std::shared_ptr<MenuNode> sample_menu() {
+    using Kind = MenuNode::Kind;
+    auto open = menu_node(Kind::item, "open", "Open");
+    open->accelerator = "Control+O";
+    auto gone = menu_node(Kind::item, "gone", "Gone");
+    gone->enabled = false;
+    auto wrap = menu_node(Kind::check, "wrap", "Wrap");
+    wrap->checked = true;
+    return menu_node(Kind::menu, "", "",
+                     {open, gone, menu_node(Kind::separator, "", ""), wrap,
+                      menu_node(Kind::submenu, "more", "More", {menu_node(Kind::item, "deep", "Deep")})});
+}
+
+std::string menu_text(HMENU menu, UINT position) {
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
+    return narrow(text);
+}
+
+TEST(Win32BuiltinPlatform, MenusDrawnFromTheNodes) {
+    const auto root = sample_menu();
+    const DrawnMenu drawn = draw_win32_menu(*root);
+    const HMENU menu = drawn.menu.get();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(GetMenuItemCount(menu), 5);
+    constexpr UINT kAll = MF_GRAYED | MF_SEPARATOR | MF_CHECKED | MF_POPUP;
+    struct Row {
+        UINT position;
+        std::string text;
+        UINT state;
+        UINT checked = kAll;  // the flags compared (a separator may read greyed too)
+    } rows[] = {
+        {0, "Open\tControl+O", 0},
+        {1, "Gone", MF_GRAYED},
+        {2, "", MF_SEPARATOR, MF_SEPARATOR},
+        {3, "Wrap", MF_CHECKED},
+        {4, "More", MF_POPUP},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(menu_text(menu, row.position), row.text) << row.position;
+        EXPECT_EQ(GetMenuState(menu, row.position, MF_BYPOSITION) & row.checked, row.state) << row.position;
+    }
+    const HMENU more = GetSubMenu(menu, 4);
+    ASSERT_EQ(GetMenuItemCount(more), 1);
+    EXPECT_EQ(menu_text(more, 0), "Deep");
+    // Each command names its node: the submenu's item among them.
+    std::vector<std::string> ids;
+    for (const auto& item : drawn.items) ids.push_back(item.lock()->id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"open", "gone", "wrap", "deep"}));
+    EXPECT_EQ(GetMenuItemID(more, 0), 4u);
+}
+
+// Presses keys on the menu being tracked, from a timer its loop runs.
+std::vector<WPARAM> keys_for_menu;
+void CALLBACK press_menu_keys(HWND window, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(window, timer);
+    for (WPARAM key : keys_for_menu) PostMessageW(window, WM_KEYDOWN, key, 0);
+}
+
+TEST(BuiltinPlatformOnDisplay, PopupMenuHandsTheChosenItemOnAfterTheCall) {
+    ProgramWindows desktop;
+    std::vector<std::string> clicks;
+    desktop.platform.on_menu_click([&clicks](const std::shared_ptr<MenuNode>& node, bool checked) {
+        clicks.push_back(node->id + (checked ? " checked" : ""));
+    });
+    const auto menu = sample_menu();
+    const auto hidden = desktop.platform.popup_menu(kPanel, menu, std::nullopt);
+    ASSERT_FALSE(hidden);
+    EXPECT_EQ(hidden.error().message, "cannot show a menu on panel: it is not shown");
+
+    struct Case {
+        std::vector<WPARAM> keys;
+        std::vector<std::string> clicks;
+    } cases[] = {
+        {{VK_DOWN, VK_RETURN}, {"open"}},
+        {{VK_UP, VK_UP, VK_RETURN}, {"wrap"}},  // from the end: "More", then "Wrap", which turns off
+        {{VK_ESCAPE}, {}},
+    };
+    const HWND bubble = desktop.table.window(kBubble);
+    for (const Case& c : cases) {
+        clicks.clear();
+        keys_for_menu = c.keys;
+        ASSERT_TRUE(desktop.platform.popup_menu(kBubble, menu, Position{4, 4}));
+        EXPECT_TRUE(clicks.empty()) << "not before the call has returned";
+        SetTimer(bubble, 1, 300, press_menu_keys);
+        int rounds = 0;  // long enough for the keys and the menu's answer
+        pump_until([&] { return !clicks.empty() || ++rounds > 200; });
+        EXPECT_EQ(clicks, c.clicks);
     }
 }
 

@@ -62,22 +62,19 @@ void Win32BuiltinPlatform::run_editing_command(ViewRef view, const std::string& 
     web_view->ExecuteScript(wide(script).c_str(), nullptr);
 }
 
-void Win32BuiltinPlatform::on_menu_click(MenuClick) {
-    // No menus are drawn on Windows yet, so no click comes.
-}
+void Win32BuiltinPlatform::on_menu_click(MenuClick click) { *click_ = std::move(click); }
 
 void Win32BuiltinPlatform::set_menu_bar(std::string_view, const std::shared_ptr<MenuNode>&) {
     // No menu bars on Windows yet: the menu stays a page's model only.
 }
 
-Result<void> Win32BuiltinPlatform::popup_menu(std::string_view, const std::shared_ptr<MenuNode>&,
-                                              std::optional<Position>) {
-    return fail("not supported on this platform");
+Result<void> Win32BuiltinPlatform::popup_menu(std::string_view label, const std::shared_ptr<MenuNode>& menu,
+                                              std::optional<Position> at) {
+    return popup_win32_menu(parts_.table, label, menu, click_, at);
 }
 
-DecodedImage Win32BuiltinPlatform::decode_image(std::span<const std::uint8_t>, ImageLimits) {
-    // No image decoder on Windows yet: images come from RGBA bytes only.
-    return DecodedImage{};
+DecodedImage Win32BuiltinPlatform::decode_image(std::span<const std::uint8_t> bytes, ImageLimits limits) {
+    return decode_to_image(bytes, limits);
 }
 
 std::optional<std::string> Win32BuiltinPlatform::read_regular_file(const std::string& path, std::size_t max_bytes) {

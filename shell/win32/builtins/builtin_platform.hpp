@@ -4,10 +4,9 @@
 // window table, the page views and the system. Main thread only.
 //
 // Not built on Windows yet, each answered the way the core already words a
-// refusal: menus (a pop-up fails "not supported on this platform", a menu
-// bar is not drawn), image decoding (every encoded image reads as not an
-// image), tray icons of pages (none can be made), and closing the
-// developer tools (WebView2 has no call that closes them).
+// refusal: window menu bars (not drawn), tray icons of pages (none can be
+// made), and closing the developer tools (WebView2 has no call that closes
+// them).
 #include <windows.h>
 
 #include <functional>
@@ -15,8 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ixel/builtins/platform.hpp"
+#include "system/unique_handles.hpp"
 #include "webview2/com_interfaces.hpp"
 
 namespace ixel::win32 {
@@ -74,7 +75,26 @@ public:
 
 private:
     BuiltinPlatformParts parts_;
+    // Shared with every shown menu, which holds it weakly.
+    std::shared_ptr<MenuClick> click_ = std::make_shared<MenuClick>();
 };
+
+// --- menus (menu_popup.cpp) ---
+// A Win32 pop-up menu drawn from a menu node's items; the command of
+// `items[n - 1]` is n. Submenus belong to the menu.
+struct DrawnMenu {
+    UniqueMenu menu;
+    std::vector<std::weak_ptr<MenuNode>> items;
+};
+DrawnMenu draw_win32_menu(const MenuNode& menu);
+// Shows the menu on the shown window, at `at` (physical pixels inside the
+// window) or at the pointer, from the message loop once the caller is
+// done; a chosen item goes to `click`.
+Result<void> popup_win32_menu(WindowTable& table, std::string_view label, const std::shared_ptr<MenuNode>& menu,
+                              const std::shared_ptr<MenuClick>& click, std::optional<Position> at);
+
+// --- images (image_wic.cpp) ---
+DecodedImage decode_to_image(std::span<const std::uint8_t> bytes, ImageLimits limits);
 
 // --- windows (window_facts.cpp) ---
 WindowFacts read_window_facts(HWND window);
