@@ -310,5 +310,31 @@ TEST(BuiltinPlatformOnDisplay, PopupMenuHandsTheChosenItemOnAfterTheCall) {
     }
 }
 
+TEST(BuiltinPlatformOnDisplay, MenuBarsOnWindowsWithATitleBar) {
+    ProgramWindows desktop;
+    std::vector<std::string> clicks;
+    desktop.platform.on_menu_click([&clicks](const std::shared_ptr<MenuNode>& node, bool checked) {
+        clicks.push_back(node->id + (checked ? " checked" : ""));
+    });
+    const HWND panel = desktop.table.window(kPanel);
+    const auto menu = sample_menu();
+    desktop.platform.set_menu_bar(kPanel, menu);
+    ASSERT_NE(GetMenu(panel), nullptr);
+    EXPECT_EQ(GetMenuItemCount(GetMenu(panel)), 5);
+    // The bar's commands, as the menu bar sends them: "wrap" turns off,
+    // the submenu's "deep", and a command no item has.
+    for (WORD command : {3, 4, 99}) SendMessageW(panel, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"wrap", "deep"}));
+
+    desktop.platform.set_menu_bar(kPanel, menu);  // drawn again in its place
+    EXPECT_EQ(GetMenuItemCount(GetMenu(panel)), 5);
+    desktop.platform.set_menu_bar(kPanel, nullptr);
+    EXPECT_EQ(GetMenu(panel), nullptr);
+
+    desktop.platform.set_menu_bar(kBubble, menu);
+    EXPECT_EQ(GetMenu(desktop.table.window(kBubble)), nullptr) << "no title bar, no menu bar";
+    desktop.platform.set_menu_bar(kPanel, menu);  // left for the window to destroy
+}
+
 }  // namespace
 }  // namespace ixel::win32

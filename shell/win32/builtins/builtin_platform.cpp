@@ -15,7 +15,17 @@ using webview2::ComRef;
 using webview2::ICoreWebView2;
 using webview2::ICoreWebView2Settings;
 
-Win32BuiltinPlatform::Win32BuiltinPlatform(BuiltinPlatformParts parts) : parts_(std::move(parts)) {}
+Win32BuiltinPlatform::Win32BuiltinPlatform(BuiltinPlatformParts parts) : parts_(std::move(parts)) {
+    parts_.table.set_menu_command_handler([this](std::string_view label, UINT command) {
+        if (const auto bar = bars_.find(label); bar != bars_.end()) choose_drawn_item(bar->second, command, click_);
+    });
+}
+
+Win32BuiltinPlatform::~Win32BuiltinPlatform() {
+    parts_.table.set_menu_command_handler({});
+    // The bars stay with their windows, which destroy them.
+    for (auto& [label, bar] : bars_) static_cast<void>(bar.menu.release());
+}
 
 WindowGeometry& Win32BuiltinPlatform::geometry() { return parts_.table; }
 
@@ -64,8 +74,23 @@ void Win32BuiltinPlatform::run_editing_command(ViewRef view, const std::string& 
 
 void Win32BuiltinPlatform::on_menu_click(MenuClick click) { *click_ = std::move(click); }
 
-void Win32BuiltinPlatform::set_menu_bar(std::string_view, const std::shared_ptr<MenuNode>&) {
-    // No menu bars on Windows yet: the menu stays a page's model only.
+void Win32BuiltinPlatform::set_menu_bar(std::string_view label, const std::shared_ptr<MenuNode>& menu) {
+    const HWND window = parts_.table.window(label);
+    // Only a window with a title bar shows a menu bar; the layered ones draw
+    // nothing of their own.
+    if (!window || (GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) return;
+    DrawnMenu drawn = menu ? draw_win32_menu_bar(*menu) : DrawnMenu{};
+    if (menu && !drawn.menu) return;
+    // A window destroys the menu bar it holds when it goes: the bar given
+    // is the window's from here on, and the one it replaces is destroyed here.
+    const auto before = bars_.find(label);
+    if (!SetMenu(window, drawn.menu.get())) return;
+    if (before != bars_.end()) {
+        DestroyMenu(before->second.menu.release());
+        bars_.erase(before);
+    }
+    DrawMenuBar(window);
+    if (drawn.menu) bars_.emplace(std::string(label), std::move(drawn));
 }
 
 Result<void> Win32BuiltinPlatform::popup_menu(std::string_view label, const std::shared_ptr<MenuNode>& menu,

@@ -4,12 +4,13 @@
 // window table, the page views and the system. Main thread only.
 //
 // Not built on Windows yet, each answered the way the core already words a
-// refusal: window menu bars (not drawn), tray icons of pages (none can be
-// made), and closing the developer tools (WebView2 has no call that closes
-// them).
+// refusal: tray icons of pages (none can be made), menu bars on windows
+// without a title bar (not drawn), and closing the developer tools
+// (WebView2 has no call that closes them).
 #include <windows.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,13 @@ namespace ixel::win32 {
 
 class PageBridge;
 class WindowTable;
+
+// A Win32 menu drawn from a menu node's items; the command of
+// `items[n - 1]` is n. Submenus belong to the menu.
+struct DrawnMenu {
+    UniqueMenu menu;
+    std::vector<std::weak_ptr<MenuNode>> items;
+};
 
 // What the platform reads from the desktop. The table and the bridge must
 // outlive the platform.
@@ -41,6 +49,9 @@ struct BuiltinPlatformParts {
 class Win32BuiltinPlatform final : public BuiltinPlatform {
 public:
     explicit Win32BuiltinPlatform(BuiltinPlatformParts parts);
+    ~Win32BuiltinPlatform() override;
+    Win32BuiltinPlatform(const Win32BuiltinPlatform&) = delete;
+    Win32BuiltinPlatform& operator=(const Win32BuiltinPlatform&) = delete;
 
     WindowGeometry& geometry() override;
     std::optional<WindowFacts> window_facts(std::string_view label) override;
@@ -77,16 +88,17 @@ private:
     BuiltinPlatformParts parts_;
     // Shared with every shown menu, which holds it weakly.
     std::shared_ptr<MenuClick> click_ = std::make_shared<MenuClick>();
+    // Each window's menu bar, by label.
+    std::map<std::string, DrawnMenu, std::less<>> bars_;
 };
 
-// --- menus (menu_popup.cpp) ---
-// A Win32 pop-up menu drawn from a menu node's items; the command of
-// `items[n - 1]` is n. Submenus belong to the menu.
-struct DrawnMenu {
-    UniqueMenu menu;
-    std::vector<std::weak_ptr<MenuNode>> items;
-};
+// --- menus (menu_view.cpp) ---
+// A pop-up menu drawn from a menu node's items.
 DrawnMenu draw_win32_menu(const MenuNode& menu);
+// The same as a window's menu bar, its items the bar's entries.
+DrawnMenu draw_win32_menu_bar(const MenuNode& menu);
+// Hands the drawn item of `command` to `click`; nothing for another command.
+void choose_drawn_item(const DrawnMenu& drawn, UINT command, const std::shared_ptr<MenuClick>& click);
 // Shows the menu on the shown window, at `at` (physical pixels inside the
 // window) or at the pointer, from the message loop once the caller is
 // done; a chosen item goes to `click`.

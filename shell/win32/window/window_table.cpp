@@ -127,6 +127,14 @@ LRESULT WindowTable::answer(Window& window, UINT message, WPARAM wparam, LPARAM 
         case WM_DISPLAYCHANGE:
             if (displays_changed_) displays_changed_();
             break;
+        case WM_COMMAND:
+            // From the menu bar: no control, no accelerator.
+            if (HIWORD(wparam) == 0 && lparam == 0 && menu_command_) {
+                const std::string label = window.label;  // the handler may change the table
+                menu_command_(label, LOWORD(wparam));
+                return 0;
+            }
+            break;
         case WM_SETTINGCHANGE:
             // The light/dark switch is announced as "ImmersiveColorSet".
             if (theme_changed_ && lparam != 0 &&

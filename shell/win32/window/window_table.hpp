@@ -49,6 +49,10 @@ public:
     // changed; every top-level window hears the broadcast, so it may come
     // more than once.
     void set_theme_change_handler(std::function<void()> handler) { theme_changed_ = std::move(handler); }
+    // Told of each command chosen from a window's menu bar.
+    void set_menu_command_handler(std::function<void(std::string_view label, UINT command)> handler) {
+        menu_command_ = std::move(handler);
+    }
 
     // Creates one window from its settings, shown when the settings say so;
     // its handle, or the step Windows refused.
@@ -117,6 +121,7 @@ private:
     EventEmitter emit_;
     std::function<void()> displays_changed_;
     std::function<void()> theme_changed_;
+    std::function<void(std::string_view label, UINT command)> menu_command_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
     int exit_code_ = 0;
 };

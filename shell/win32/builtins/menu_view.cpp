@@ -1,8 +1,9 @@
-// Pop-up menus drawn from the pages' menu nodes with Win32 menus: items,
-// check items, separators and submenus, an accelerator's text after a tab,
-// a disabled item greyed. The menu is tracked from the message loop after
-// the page's call has its reply; the chosen item goes to the built-ins'
-// click handler, which decides what it does.
+// Menus drawn from the pages' menu nodes with Win32 menus, as pop-ups and
+// window menu bars: items, check items, separators and submenus, an
+// accelerator's text after a tab, a disabled item greyed. A pop-up is
+// tracked from the message loop after the page's call has its reply; the
+// chosen item goes to the built-ins' click handler, which decides what it
+// does.
 #include "builtins/builtin_platform.hpp"
 
 #include <utility>
@@ -50,15 +51,27 @@ void draw_children(HMENU target, const MenuNode& menu, DrawnMenu& drawn, int& bu
     }
 }
 
-}  // namespace
-
-DrawnMenu draw_win32_menu(const MenuNode& menu) {
+DrawnMenu draw_into(HMENU root, const MenuNode& menu) {
     DrawnMenu drawn;
-    drawn.menu.reset(CreatePopupMenu());
+    drawn.menu.reset(root);
     if (!drawn.menu) return drawn;
     int budget = kMaxDrawnEntries;
     draw_children(drawn.menu.get(), menu, drawn, budget);
     return drawn;
+}
+
+}  // namespace
+
+DrawnMenu draw_win32_menu(const MenuNode& menu) { return draw_into(CreatePopupMenu(), menu); }
+
+DrawnMenu draw_win32_menu_bar(const MenuNode& menu) { return draw_into(CreateMenu(), menu); }
+
+void choose_drawn_item(const DrawnMenu& drawn, UINT command, const std::shared_ptr<MenuClick>& click) {
+    if (command == 0 || command > drawn.items.size() || !click || !*click) return;
+    const auto node = drawn.items[command - 1].lock();
+    if (!node) return;
+    // A chosen check item turns over, as a drawn one would.
+    (*click)(node, node->kind == Kind::check ? !node->checked : false);
 }
 
 Result<void> popup_win32_menu(WindowTable& table, std::string_view label, const std::shared_ptr<MenuNode>& menu,
@@ -84,12 +97,7 @@ Result<void> popup_win32_menu(WindowTable& table, std::string_view label, const 
             drawn->menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x,
             point.y, window, nullptr));
         PostMessageW(window, WM_NULL, 0, 0);
-        if (chosen == 0 || chosen > drawn->items.size()) return;
-        const auto node = drawn->items[chosen - 1].lock();
-        const auto on_click = weak_click.lock();
-        if (!node || !on_click || !*on_click) return;
-        // A chosen check item turns over, as a drawn one would.
-        (*on_click)(node, node->kind == Kind::check ? !node->checked : false);
+        choose_drawn_item(*drawn, chosen, weak_click.lock());
     });
     return {};
 }
