@@ -336,5 +336,29 @@ TEST(BuiltinPlatformOnDisplay, MenuBarsOnWindowsWithATitleBar) {
     desktop.platform.set_menu_bar(kPanel, menu);  // left for the window to destroy
 }
 
+TEST(BuiltinPlatformOnDisplay, PageTrayIconOpensItsMenuOnAClick) {
+    ProgramWindows desktop;
+    std::vector<std::string> clicks;
+    desktop.platform.on_menu_click([&clicks](const std::shared_ptr<MenuNode>& node, bool checked) {
+        clicks.push_back(node->id + (checked ? " checked" : ""));
+    });
+    auto item = desktop.platform.create_tray_item("page");
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->show_icon(Image{2, 1, {1, 2, 3}}, "", "icon")) << "pixels that do not fit the size";
+    EXPECT_TRUE(item->show_icon(Image{2, 1, {255, 0, 0, 255, 0, 0, 255, 128}}, "", "icon"));
+    item->set_tooltip("a page's icon");
+    item->set_menu(sample_menu());
+    item->set_visible(true);
+    const HWND window = FindWindowW(kPageTrayClass, nullptr);
+    ASSERT_NE(window, nullptr);
+    keys_for_menu = {VK_DOWN, VK_RETURN};
+    SetTimer(window, 1, 300, press_menu_keys);
+    PostMessageW(window, kPageTrayMessage, 0, WM_RBUTTONUP);
+    pump_until([&] { return !clicks.empty(); });
+    EXPECT_EQ(clicks, (std::vector<std::string>{"open"}));
+    item.reset();
+    EXPECT_EQ(FindWindowW(kPageTrayClass, nullptr), nullptr) << "its window goes with it";
+}
+
 }  // namespace
 }  // namespace ixel::win32

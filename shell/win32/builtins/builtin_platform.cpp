@@ -107,8 +107,7 @@ std::optional<std::string> Win32BuiltinPlatform::read_regular_file(const std::st
 }
 
 std::unique_ptr<TrayItem> Win32BuiltinPlatform::create_tray_item(const std::string&) {
-    // Tray icons of pages are not built on Windows yet.
-    return nullptr;
+    return make_page_tray_item(click_);
 }
 
 std::string Win32BuiltinPlatform::own_icon_folder() {
@@ -117,8 +116,7 @@ std::string Win32BuiltinPlatform::own_icon_folder() {
 }
 
 bool Win32BuiltinPlatform::usable_icon_folder(const std::string&) {
-    // Nothing is written there on Windows, so any folder does: a page's
-    // tray icon then fails where it is made, with the core's words.
+    // Nothing is written there on Windows, so any folder does.
     return true;
 }
 

@@ -4,9 +4,8 @@
 // window table, the page views and the system. Main thread only.
 //
 // Not built on Windows yet, each answered the way the core already words a
-// refusal: tray icons of pages (none can be made), menu bars on windows
-// without a title bar (not drawn), and closing the developer tools
-// (WebView2 has no call that closes them).
+// refusal: menu bars on windows without a title bar (not drawn), and
+// closing the developer tools (WebView2 has no call that closes them).
 #include <windows.h>
 
 #include <functional>
@@ -104,6 +103,14 @@ void choose_drawn_item(const DrawnMenu& drawn, UINT command, const std::shared_p
 // done; a chosen item goes to `click`.
 Result<void> popup_win32_menu(WindowTable& table, std::string_view label, const std::shared_ptr<MenuNode>& menu,
                               const std::shared_ptr<MenuClick>& click, std::optional<Position> at);
+
+// --- tray icons of pages (page_tray_item.cpp) ---
+// The window class of a page's tray icon and the message its clicks come as.
+inline constexpr wchar_t kPageTrayClass[] = L"IxelPageTrayItem";
+inline constexpr UINT kPageTrayMessage = WM_APP + 1;
+// A page's tray icon, hidden until shown; its menu's clicks go to `click`.
+// Null when its window cannot be made.
+std::unique_ptr<TrayItem> make_page_tray_item(const std::shared_ptr<MenuClick>& click);
 
 // --- images (image_wic.cpp) ---
 DecodedImage decode_to_image(std::span<const std::uint8_t> bytes, ImageLimits limits);
