@@ -63,7 +63,7 @@ public:
     void watch_theme(std::function<void()>) override {}
     std::string engine_version() override { return "fake"; }
     std::string bundle_type() override { return "plain build"; }
-    paths::XdgEnvironment path_environment() override { return {}; }
+    paths::NativeFolders path_environment() override { return {}; }
     std::string current_directory() override { return "/"; }
 
     void emit_to_page(PageId page, std::string_view event, const nlohmann::json& payload) override {

@@ -47,18 +47,9 @@ struct Fixture {
     }
     // The page at `source` sends `text`; the messages posted back to it.
     std::vector<json> send(const std::wstring& source, const wchar_t* text) {
-        const long before = engine.fake.view->posted;
-        engine.fake.export_of<void (*)(LPCWSTR, LPCWSTR)>("fake_view_message")(source.c_str(), text);
-        return posted_since(before);
+        return engine.message_from(source, text);
     }
-    std::vector<json> posted_since(long before) {
-        auto posted = engine.fake.export_of<LPCWSTR (*)(long)>("fake_view_posted");
-        std::vector<json> messages;
-        for (long i = before; i < engine.fake.view->posted; ++i) {
-            messages.push_back(json::parse(narrow(posted(i)), nullptr, false));
-        }
-        return messages;
-    }
+    std::vector<json> posted_since(long before) { return engine.posted_since(before); }
 };
 
 TEST(PageBridge, EachRequestDecidedForItsPageAndAnsweredOnce) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ixel/engine_setting.hpp"
+#include "nlohmann/json.hpp"
 #include "fake_runtime_access.hpp"
 #include "page/page_view.hpp"
 #include "system/system_text.hpp"
@@ -54,6 +55,22 @@ struct Engine {
         pump_until([&] { return heard.outcome.has_value(); });
         EXPECT_TRUE(heard.outcome && *heard.outcome) << url;
         return view;
+    }
+
+    // The page at `source` sends the web message `text` to the view; the
+    // messages posted back to it meanwhile.
+    std::vector<nlohmann::json> message_from(const std::wstring& source, const wchar_t* text) {
+        const long before = fake.view->posted;
+        fake.export_of<void (*)(LPCWSTR, LPCWSTR)>("fake_view_message")(source.c_str(), text);
+        return posted_since(before);
+    }
+    std::vector<nlohmann::json> posted_since(long before) {
+        auto posted = fake.export_of<LPCWSTR (*)(long)>("fake_view_posted");
+        std::vector<nlohmann::json> messages;
+        for (long i = before; i < fake.view->posted; ++i) {
+            messages.push_back(nlohmann::json::parse(narrow(posted(i)), nullptr, false));
+        }
+        return messages;
     }
 
     FakeRuntime fake;

@@ -48,6 +48,13 @@ struct KnownFolders {
     std::string public_folder;     // FOLDERID_Public
 };
 
+// The folder source of the system the program runs on.
+#if defined(_WIN32)
+using NativeFolders = KnownFolders;
+#else
+using NativeFolders = XdgEnvironment;
+#endif
+
 // Names accepted by well_known_directory, in documentation order: home,
 // config, data, cache, state, runtime, temp, desktop, documents, downloads,
 // music, pictures, videos, templates, public, app-config, app-data,

@@ -9,20 +9,22 @@
 #include <string>
 #include <string_view>
 
+#include "ixel/builtins/platform.hpp"
 #include "ixel/result.hpp"
 
 namespace ixel::win32 {
 
-class RunAtLogIn {
+// Also the built-in operations' start at log-in.
+class RunAtLogIn final : public StartAtLogin {
 public:
     // `name`: the value's name (the product name); `command`: what it starts.
     RunAtLogIn(std::string_view name, std::wstring command);
 
-    std::optional<bool> is_enabled() const;  // nullopt when it cannot be read
+    std::optional<bool> is_enabled() const override;  // nullopt when it cannot be read
     // Writes the value and clears a switch-off; each failure names the
     // value and the system's error.
-    Result<void> enable() const;
-    Result<void> disable() const;
+    Result<void> enable() const override;
+    Result<void> disable() const override;
 
 private:
     std::string name_;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "builtins/builtin_platform.hpp"
 #include "desktop/display_changes.hpp"
 #include "desktop/run_at_log_in.hpp"
 #include "desktop/running_copy.hpp"
@@ -15,6 +16,7 @@
 #include "desktop/user_data_folder.hpp"
 #include "desktop/window_page.hpp"
 #include "ixel/after_set_up.hpp"
+#include "ixel/builtins/builtins.hpp"
 #include "ixel/engine_setting.hpp"
 #include "ixel/warning.hpp"
 #include "page/page_view.hpp"
@@ -93,6 +95,10 @@ struct Win32Desktop::Parts {
     WindowTable table;
     // Draws the see-through windows' pages when the system can.
     std::optional<Compositor> compositor;
+    // The built-in operations keep per-page state that the pages' ends
+    // clear: they outlive the page views.
+    std::unique_ptr<Win32BuiltinPlatform> builtin_platform;
+    std::unique_ptr<Builtins> builtins;
     // Each window's page view, by label; they go before their windows.
     std::map<std::string, std::unique_ptr<PageView>, std::less<>> pages;
     // The windows whose page is hidden while unseen, by label.
@@ -163,15 +169,28 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
     // Events reach the pages that listen and the host's listeners alike.
     p.table.set_emitter(
         [&p](std::string_view event, const nlohmann::json& payload) { p.bridge.broadcast(event, payload); });
-    // Pages' host commands go to the application. The Windows desktop has
-    // no built-in operations yet: the bridge answers them "not supported".
+    // Pages' host commands go to the application, their built-in
+    // operations to the core's built-ins. Pages' global shortcuts have no
+    // registry on Windows (the show shortcut's hot key is the program's own).
+    p.builtin_platform = std::make_unique<Win32BuiltinPlatform>(BuiltinPlatformParts{
+        .table = p.table,
+        .bridge = p.bridge,
+        .web_view = [&p](std::string_view label) -> webview2::ICoreWebView2* {
+            const auto page = p.pages.find(label);
+            return page == p.pages.end() ? nullptr : page->second->web_view();
+        },
+        .has_page_view = [&p](std::string_view label) { return p.pages.contains(label); },
+        .engine_version = engine_version_of(*p.environment),
+    });
+    p.builtins = std::make_unique<Builtins>(
+        make_builtins(BuiltinContext{p.table, *p.builtin_platform, nullptr, &p.autostart, settings}));
     p.bridge.set_handlers(BridgeHandlers{
         .commands = [&p](std::string_view name, const nlohmann::json& args) -> CallReply {
             if (!p.callbacks.on_command) return fail("unknown command: ", name);
             return p.callbacks.on_command(name, args);
         },
-        .builtins = {},
-        .page_ended = {},
+        .builtins = p.builtins->run,
+        .page_ended = p.builtins->page_ended,
     });
     p.table.set_display_change_handler([&p] { place_again_beside_bubble(p.table); });
     // At log-off the program ends as the tray's quit ends it, all closed

@@ -30,18 +30,21 @@ constexpr UINT kTrayMessage = WM_APP + 1;
 // Menu commands are the item's index plus one (0 is "nothing chosen").
 constexpr UINT kFirstCommand = 1;
 
-UINT taskbar_created() {
+}  // namespace
+
+UINT taskbar_created_message() {
     static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
     return message;
 }
 
 // A 32-bit icon's colour bitmap: straight-alpha BGRA, bottom-up unless the
 // height is negative (top row first, as the RGBA is).
-UniqueIcon make_icon(std::span<const std::uint8_t> rgba, int side) {
+UniqueIcon icon_from_rgba(std::span<const std::uint8_t> rgba, int width, int height) {
+    if (width < 1 || height < 1 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return {};
     BITMAPV5HEADER header{};
     header.bV5Size = sizeof header;
-    header.bV5Width = side;
-    header.bV5Height = -side;
+    header.bV5Width = width;
+    header.bV5Height = -height;
     header.bV5Planes = 1;
     header.bV5BitCount = 32;
     header.bV5Compression = BI_BITFIELDS;
@@ -62,10 +65,12 @@ UniqueIcon make_icon(std::span<const std::uint8_t> rgba, int side) {
         out[i + 2] = rgba[i];
         out[i + 3] = rgba[i + 3];
     }
-    UniqueBitmap mask(CreateBitmap(side, side, 1, 1, nullptr));
+    UniqueBitmap mask(CreateBitmap(width, height, 1, 1, nullptr));
     ICONINFO info{TRUE, 0, 0, mask.get(), colour.get()};
     return UniqueIcon(CreateIconIndirect(&info));
 }
+
+namespace {
 
 NOTIFYICONDATAW icon_data(const TrayIcon::State& state) {
     NOTIFYICONDATAW data{};
@@ -118,7 +123,7 @@ LRESULT CALLBACK tray_window(HWND window, UINT message, WPARAM wparam, LPARAM lp
             show_menu(*state);
             return 0;
         }
-        if (message == taskbar_created()) {
+        if (message == taskbar_created_message()) {
             add_icon(*state);
             return 0;
         }
@@ -129,14 +134,14 @@ LRESULT CALLBACK tray_window(HWND window, UINT message, WPARAM wparam, LPARAM lp
 }  // namespace
 
 Result<TrayIcon> TrayIcon::show(const TrayIconInputs& inputs, std::function<void(std::string_view id)> on_item) {
-    taskbar_created();
+    taskbar_created_message();
     if (!register_window_class(kWindowClass, tray_window)) {
         return fail("cannot show the tray icon: ", error_text(GetLastError()));
     }
     auto state = std::make_unique<State>();
     state->inputs = inputs;
     state->on_item = std::move(on_item);
-    state->icon = make_icon(inputs.icon_rgba, inputs.icon_side);
+    state->icon = icon_from_rgba(inputs.icon_rgba, inputs.icon_side, inputs.icon_side);
     if (!state->icon) return fail("cannot show the tray icon: its picture: ", error_text(GetLastError()));
     // A hidden top-level window, not a message-only one: only top-level
     // windows hear the taskbar's broadcast.

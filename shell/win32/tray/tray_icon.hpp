@@ -16,8 +16,15 @@
 
 #include "ixel/result.hpp"
 #include "ixel/tray_menu.hpp"
+#include "system/unique_handles.hpp"
 
 namespace ixel::win32 {
+
+// A 32-bit icon from straight-alpha RGBA (width × height, top row first);
+// null when the pixels do not fit the size or Windows refuses.
+UniqueIcon icon_from_rgba(std::span<const std::uint8_t> rgba, int width, int height);
+// The message the taskbar broadcasts when it starts: tray icons are added again.
+UINT taskbar_created_message();
 
 struct TrayIconInputs {
     std::string_view tooltip;

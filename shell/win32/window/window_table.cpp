@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include <string_view>
 #include <utility>
 
 #include "ixel/placement.hpp"
@@ -160,6 +161,21 @@ LRESULT WindowTable::answer(Window& window, UINT message, WPARAM wparam, LPARAM 
             // The handler may destroy this window: nothing of it is touched after.
             if (wparam != FALSE && session_ends_) session_ends_();
             return 0;
+        case WM_COMMAND:
+            // From the menu bar: no control, no accelerator.
+            if (HIWORD(wparam) == 0 && lparam == 0 && menu_command_) {
+                const std::string label = window.label;  // the handler may change the table
+                menu_command_(label, LOWORD(wparam));
+                return 0;
+            }
+            break;
+        case WM_SETTINGCHANGE:
+            // The light/dark switch is announced as "ImmersiveColorSet".
+            if (theme_changed_ && lparam != 0 &&
+                std::wstring_view(reinterpret_cast<const wchar_t*>(lparam)) == L"ImmersiveColorSet") {
+                theme_changed_();
+            }
+            break;
         case WM_NCDESTROY: {
             // Destroyed by Windows (a close nobody cancelled): the table forgets it.
             window.handle.release();

@@ -45,6 +45,14 @@ public:
     void set_emitter(EventEmitter emitter) { emit_ = std::move(emitter); }
     // Told when the displays changed (their layout, resolution or DPI).
     void set_display_change_handler(std::function<void()> handler) { displays_changed_ = std::move(handler); }
+    // Told when the system's colour settings (light or dark apps) may have
+    // changed; every top-level window hears the broadcast, so it may come
+    // more than once.
+    void set_theme_change_handler(std::function<void()> handler) { theme_changed_ = std::move(handler); }
+    // Told of each command chosen from a window's menu bar.
+    void set_menu_command_handler(std::function<void(std::string_view label, UINT command)> handler) {
+        menu_command_ = std::move(handler);
+    }
 
     // The see-through windows made from now on are drawn by DirectComposition
     // (window/composited_window) instead of being layered windows with a
@@ -128,6 +136,8 @@ private:
     std::function<void()> displays_changed_;
     std::function<void()> session_ends_;
     MessageListener hear_;
+    std::function<void()> theme_changed_;
+    std::function<void(std::string_view label, UINT command)> menu_command_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
     int exit_code_ = 0;
     bool composited_ = false;

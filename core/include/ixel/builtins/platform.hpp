@@ -139,7 +139,8 @@ public:
     virtual std::string engine_version() = 0;
     // How the program was installed: "deb" or "plain build".
     virtual std::string bundle_type() = 0;
-    virtual paths::XdgEnvironment path_environment() = 0;
+    // The account's folders as this system reports them.
+    virtual paths::NativeFolders path_environment() = 0;
     virtual std::string current_directory() = 0;
 
     // --- the pages ---
