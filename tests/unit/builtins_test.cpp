@@ -120,6 +120,23 @@ TEST_F(BuiltinsTest, AnEndedPageTakesItsTrayMenuBarAndShortcutsAlong) {
     EXPECT_FALSE(call(1, "menu.items", {{"menu", menu}}));  // a new page with the same id holds nothing
 }
 
+// A tray's icon folder is taken as absolute in the way the running system
+// writes paths, so a Windows folder is not refused for lacking a "/".
+TEST_F(BuiltinsTest, ATrayIconFolderIsAbsoluteInTheSystemsOwnStyle) {
+    const auto tray = made(1, "tray.new");
+#if defined(_WIN32)
+    const std::string absolute = "C:\\Users\\me\\icons";
+    const std::string relative = "icons\\tray";
+#else
+    const std::string absolute = "/home/me/icons";
+    const std::string relative = "icons/tray";
+#endif
+    EXPECT_TRUE(call(1, "tray.set_temp_dir_path", {{"tray", tray}, {"path", absolute}}));
+    const CallReply refused = call(1, "tray.set_temp_dir_path", {{"tray", tray}, {"path", relative}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "invalid argument 'path' for tray.set_temp_dir_path: expected an absolute path");
+}
+
 TEST_F(BuiltinsTest, ShortcutRegistrationIsAllOrNothing) {
     shortcuts_.held.insert("Control+Alt+L");
     const CallReply refused = call(1, "shortcut.register", {{"shortcuts", {"Control+Alt+K", "Control+Alt+L"}}});

@@ -103,7 +103,7 @@ TEST(UnseenWatch, APageHiddenBeforeItsViewIsMadeStartsHidden) {
     Engine engine;
     ASSERT_TRUE(engine.environment);
     Heard heard;
-    PageView view(*engine.environment, {engine.parent.get(), "ixel://localhost/bubble.html", true, {}},
+    PageView view(*engine.environment, {engine.parent.get(), "ixel://localhost/bubble.html", true, {}, {}},
                   heard.ready());
     view.set_visible(false);
     pump_until([&] { return heard.outcome.has_value(); });

@@ -9,7 +9,7 @@
 //   an absolute path        "/a"                   "C:\a", "\\server\share\a", "\a"
 //   the account's folders   XdgEnvironment         KnownFolders
 //                           (XDG variables and     (SHGetKnownFolderPath,
-//                           user-dirs.dirs)        GetTempPath2W)
+//                           user-dirs.dirs)        GetTempPathW)
 //
 // A shell passes kNativeStyle and the folder source of the system it runs on.
 namespace ixel::paths {

@@ -32,12 +32,12 @@ struct XdgEnvironment {
 
 // Windows: the account's known folders as the system reports them
 // (SHGetKnownFolderPath with the FOLDERID named; the temporary folder from
-// GetTempPath2W). An empty or relative text means the folder is unknown.
+// GetTempPathW). An empty or relative text means the folder is unknown.
 struct KnownFolders {
     std::string profile;           // FOLDERID_Profile
     std::string roaming_app_data;  // FOLDERID_RoamingAppData
     std::string local_app_data;    // FOLDERID_LocalAppData
-    std::string temp;              // GetTempPath2W
+    std::string temp;              // GetTempPathW
     std::string desktop;           // FOLDERID_Desktop
     std::string documents;         // FOLDERID_Documents
     std::string downloads;         // FOLDERID_Downloads

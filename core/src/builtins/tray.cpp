@@ -2,6 +2,8 @@
 // own. Tray hosts load an icon by name from a folder, so the image is
 // written as a PNG file into a private folder. An icon goes away with its
 // handle and with its page.
+#include "ixel/path_style.hpp"
+#include "ixel/paths.hpp"
 #include "page_tables.hpp"
 
 namespace ixel::builtins {
@@ -38,7 +40,11 @@ Result<void> show_icon(const Call& call, TrayIcon& tray, Handle handle) {
 Result<std::string> temp_dir_arg(BuiltinPlatform& platform, const Call& call, const char* key) {
     IXEL_TRY_ASSIGN(const auto path, args::text_or_null(call.args, key, false));
     if (!path) return platform.own_icon_folder();
-    if (path->empty() || path->front() != '/') return args::invalid(call.args, key, "expected an absolute path");
+    // Absolute as the system running the program writes paths ("/tmp/a", or
+    // "C:\\Temp\\a" on Windows).
+    if (paths::is_absolute(paths::kNativeStyle, *path) != true) {
+        return args::invalid(call.args, key, "expected an absolute path");
+    }
     if (!platform.usable_icon_folder(*path)) {
         return args::failed(call.args, "cannot use " + *path +
                                            " for icon files (it must be a folder of this user that no one else may "

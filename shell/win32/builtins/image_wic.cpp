@@ -7,27 +7,13 @@
 #include <utility>
 
 #include "builtins/builtin_platform.hpp"
+#include "system/com_apartment.hpp"
 #include "webview2/com_object.hpp"
 
 namespace ixel::win32 {
 namespace {
 
 using webview2::ComRef;
-
-// COM on this thread for the decode's length, unless it is already there
-// (in whichever apartment: WIC's objects work in both).
-class ComApartment {
-public:
-    ComApartment() : joined_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComApartment() {
-        if (joined_) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    bool joined_;
-};
 
 // The object a creating call hands out through `out`, held; null on failure.
 template <class Interface, class Create>

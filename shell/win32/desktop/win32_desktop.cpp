@@ -21,6 +21,7 @@
 #include "ixel/warning.hpp"
 #include "page/page_view.hpp"
 #include "shortcut/hot_key.hpp"
+#include "system/com_apartment.hpp"
 #include "system/message_window.hpp"
 #include "system/system_text.hpp"
 #include "tray/tray_icon.hpp"
@@ -84,6 +85,9 @@ struct Win32Desktop::Parts {
           table(messages),
           autostart(in.settings.product_name, own_command()) {}
 
+    // First in, last out: every COM object below is made and released inside
+    // the thread's apartment.
+    ComApartment apartment;
     HostInputs inputs;
     HostCallbacks callbacks;
     MessageWindow messages;
@@ -138,6 +142,10 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
 
     auto parts = std::make_unique<Parts>(inputs, std::move(*messages), std::move(*policy));
     Parts& p = *parts;
+    if (!p.apartment.joined()) {
+        return fail("cannot set up COM for the web engine on this thread (CoInitializeEx: ",
+                    error_text(static_cast<DWORD>(p.apartment.result())), ")");
+    }
     // Later launches find this copy from now on, also while the engine
     // starts; what they ask waits for the set-up step.
     auto activation = ActivationWindow::open(settings.identifier, [&p] {
