@@ -6,7 +6,9 @@
 # window must be a 32-bit (ARGB) X window, override-redirect (so above the
 # desktop's windows and in no taskbar: Wine maps a topmost tool window so),
 # at the bubble's position, its transparent corner showing the backdrop's
-# colour and its opaque centre not.
+# colour and its opaque centre not; the pointer over the transparent corner
+# is not over the bubble (Wine gives the X window the picture's shape for
+# input), over the centre it is.
 #
 #   tests/windows/bubble-window.sh PROGRAM.exe FAKE-RUNTIME.dll PREFIX
 set -euo pipefail
@@ -53,5 +55,22 @@ if [ "#$centre" = "$backdrop" ]; then
   echo "FAIL: the opaque centre shows the backdrop" >&2
   failed=1
 fi
-echo "window $window; corner #$corner, centre #$centre"
+# The X window under the pointer (0 where only windows without a client
+# state, as the backdrop, are under it).
+pointer_window() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p'
+}
+under_corner=$(pointer_window $((x + 2)) $((y + 2)))
+under_centre=$(pointer_window $((x + side / 2)) $((y + side / 2)))
+if [ "$((under_corner))" = "$((window))" ]; then
+  echo "FAIL: the pointer over the transparent corner is over the bubble" >&2
+  failed=1
+fi
+if [ "$((under_centre))" != "$((window))" ]; then
+  echo "FAIL: the pointer over the opaque centre is over window $under_centre, not the bubble" >&2
+  failed=1
+fi
+echo "window $window; corner #$corner, centre #$centre; under the pointer: corner $under_corner, centre $under_centre"
 exit "$failed"
