@@ -2,7 +2,8 @@
 // window follows its shown, hidden and minimised states and the session's
 // lock and the display's state as Windows sends them to the window, and the
 // page view puts the engine's controller visible or not (recorded by the
-// fake runtime), also when told before the controller exists.
+// fake runtime), also when told before the controller exists. On a display,
+// the screensaver found at a change of the foreground window.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <wtsapi32.h>
@@ -97,6 +98,42 @@ TEST(UnseenWatch, ThePageIsHiddenWhileItsWindowOrTheDesktopIsOutOfSight) {
     const std::vector<bool> changes{false, true, false, true, false, true, false, true};
     EXPECT_EQ(told, changes) << "told only when seen-or-not changes";
     watched = nullptr;
+}
+
+// The screensaver as Windows records it while one runs; the value before.
+BOOL screensaver(BOOL running) {
+    BOOL before = FALSE;
+    SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &before, 0);
+    EXPECT_TRUE(SystemParametersInfoW(SPI_SETSCREENSAVERRUNNING, running, nullptr, 0)) << GetLastError();
+    return before;
+}
+
+// The foreground's change as Windows announces it to window event hooks
+// (Wine announces none for SetForegroundWindow, so the test does).
+void foreground_is(HWND window) {
+    SetForegroundWindow(window);
+    NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, window, OBJID_WINDOW, CHILDID_SELF);
+}
+
+TEST(UnseenWatchOnDisplay, TheScreensaverHidesThePageUntilItEnds) {
+    const auto top_level = [](const wchar_t* title) {
+        return UniqueWindow(CreateWindowExW(0, L"STATIC", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    };
+    const UniqueWindow bubble = top_level(L"watched");
+    const UniqueWindow other = top_level(L"other");
+    ASSERT_TRUE(bubble && other) << GetLastError();
+    std::vector<bool> told;
+    UnseenWatch watch(bubble.get(), [&](bool seen) { told.push_back(seen); });
+
+    const BOOL before = screensaver(TRUE);
+    foreground_is(other.get());  // the screensaver's window takes the foreground
+    pump_until([&] { return !told.empty(); });
+    screensaver(FALSE);
+    foreground_is(bubble.get());  // and gives it back when it ends
+    pump_until([&] { return told.size() >= 2; });
+    screensaver(before);
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
 }
 
 TEST(UnseenWatch, APageHiddenBeforeItsViewIsMadeStartsHidden) {

@@ -3,6 +3,7 @@
 #include <wtsapi32.h>
 
 #include <cstring>
+#include <map>
 #include <utility>
 
 #include "ixel/warning.hpp"
@@ -13,6 +14,18 @@ namespace {
 
 // The console display's state in a power setting notice: 0 off, 1 on, 2 dimmed.
 constexpr DWORD kDisplayOff = 0;
+
+// The watches by their foreground hook: the hook's callback gets no
+// pointer of its own. Main thread only.
+std::map<HWINEVENTHOOK, UnseenWatch*>& watches_by_hook() {
+    static std::map<HWINEVENTHOOK, UnseenWatch*> watches;
+    return watches;
+}
+
+bool screensaver_running() {
+    BOOL running = FALSE;
+    return SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0) != FALSE && running != FALSE;
+}
 
 }  // namespace
 
@@ -25,12 +38,25 @@ UnseenWatch::UnseenWatch(HWND window, std::function<void(bool seen)> changed)
     display_notices_ =
         RegisterPowerSettingNotification(window, &GUID_CONSOLE_DISPLAY_STATE, DEVICE_NOTIFY_WINDOW_HANDLE);
     if (display_notices_ == nullptr) warn("the display's state is not followed: " + error_text(GetLastError()));
+    // Told on this thread from its message loop, for every process.
+    foreground_hook_ = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, foreground_changed, 0,
+                                       0, WINEVENT_OUTOFCONTEXT);
+    if (foreground_hook_ != nullptr) {
+        watches_by_hook()[foreground_hook_] = this;
+    } else {
+        warn("the screensaver is not followed: " + error_text(GetLastError()));
+    }
     hidden_ = !IsWindowVisible(window);
     minimised_ = IsIconic(window) != FALSE;
+    causes_.set(UnseenCause::screensaver, screensaver_running());
     tell();
 }
 
 UnseenWatch::~UnseenWatch() {
+    if (foreground_hook_ != nullptr) {
+        UnhookWinEvent(foreground_hook_);
+        watches_by_hook().erase(foreground_hook_);
+    }
     if (session_notices_) WTSUnRegisterSessionNotification(window_);
     if (display_notices_ != nullptr) UnregisterPowerSettingNotification(display_notices_);
 }
@@ -69,6 +95,16 @@ void UnseenWatch::hear(UINT message, WPARAM wparam, LPARAM lparam) {
             return;
     }
     tell();
+}
+
+void CALLBACK UnseenWatch::foreground_changed(HWINEVENTHOOK hook, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
+    if (const auto watch = watches_by_hook().find(hook); watch != watches_by_hook().end()) {
+        watch->second->look_for_screensaver();
+    }
+}
+
+void UnseenWatch::look_for_screensaver() {
+    if (causes_.set(UnseenCause::screensaver, screensaver_running())) tell();
 }
 
 void UnseenWatch::tell() {

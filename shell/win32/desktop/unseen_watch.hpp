@@ -1,7 +1,12 @@
 #pragma once
 // Whether a window's page can be seen on Windows: its window shown and not
 // minimised, and none of the causes that keep the whole desktop out of sight
-// holding (the session locked, the display switched off). The window is
+// holding (the session locked, the display switched off, the screensaver
+// running). The screensaver takes the foreground when it starts and gives
+// it back when it ends, so it is looked for at each change of the
+// foreground window, which the watch hears through a window event hook
+// (no polling). A full-screen window does not hide the page here: the
+// bubble is a topmost window and stays above it. The window is
 // registered for the session's and the display's notices, which arrive as
 // its own messages; its procedure hands them in with the window's other
 // messages, and `changed` hears each change of seen-or-not (at once when
@@ -26,11 +31,15 @@ public:
 
 private:
     void tell();
+    static void CALLBACK foreground_changed(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child,
+                                            DWORD thread, DWORD time);
+    void look_for_screensaver();
 
     HWND window_;
     std::function<void(bool)> changed_;
     HPOWERNOTIFY display_notices_ = nullptr;
     bool session_notices_ = false;
+    HWINEVENTHOOK foreground_hook_ = nullptr;
     UnseenCauses causes_;
     bool hidden_ = false;
     bool minimised_ = false;
