@@ -152,16 +152,12 @@ using WindowedCreated =
 using CompositedCreated = ControllerCreated<ICoreWebView2CreateCoreWebView2CompositionControllerCompletedHandler,
                                             ICoreWebView2CompositionController>;
 
-// Asks for a composited view: the window's visual tree first, then the
-// composition controller. What fails at once is the answer.
-Result<void> ask_composited(ICoreWebView2Environment& environment, const std::shared_ptr<PageView::State>& state) {
-    const ComRef<ICoreWebView2Environment3> third(query<ICoreWebView2Environment3>(&environment));
-    if (!third) return fail("the WebView2 runtime makes no composited web views");
-    auto drawing = state->setup.compose(state->setup.parent);
-    if (!drawing) return std::move(drawing).error();
-    state->drawing = std::move(*drawing);
-    const ComRef<CompositedCreated> handler(new CompositedCreated(state));
-    const HRESULT asked = third->CreateCoreWebView2CompositionController(state->setup.parent, handler.get());
+// Asks the engine for a view through `ask`, answered to `state` by a
+// `Created` handler; a refusal at once is the answer.
+template <class Created, class Ask>
+Result<void> ask_for_view(const std::shared_ptr<PageView::State>& state, Ask ask) {
+    const ComRef<Created> handler(new Created(state));
+    const HRESULT asked = ask(handler.get());
     if (FAILED(asked)) {
         handler->forget();
         return fail("the web view could not be created (", error_text(static_cast<DWORD>(asked)), ")");
@@ -169,14 +165,23 @@ Result<void> ask_composited(ICoreWebView2Environment& environment, const std::sh
     return {};
 }
 
+// Asks for a composited view: the window's visual tree first, then the
+// composition controller.
+Result<void> ask_composited(ICoreWebView2Environment& environment, const std::shared_ptr<PageView::State>& state) {
+    const ComRef<ICoreWebView2Environment3> third(query<ICoreWebView2Environment3>(&environment));
+    if (!third) return fail("the WebView2 runtime makes no composited web views");
+    auto drawing = state->setup.compose(state->setup.parent);
+    if (!drawing) return std::move(drawing).error();
+    state->drawing = std::move(*drawing);
+    return ask_for_view<CompositedCreated>(state, [&](CompositedCreated* handler) {
+        return third->CreateCoreWebView2CompositionController(state->setup.parent, handler);
+    });
+}
+
 Result<void> ask_windowed(ICoreWebView2Environment& environment, const std::shared_ptr<PageView::State>& state) {
-    const ComRef<WindowedCreated> handler(new WindowedCreated(state));
-    const HRESULT asked = environment.CreateCoreWebView2Controller(state->setup.parent, handler.get());
-    if (FAILED(asked)) {
-        handler->forget();
-        return fail("the web view could not be created (", error_text(static_cast<DWORD>(asked)), ")");
-    }
-    return {};
+    return ask_for_view<WindowedCreated>(state, [&](WindowedCreated* handler) {
+        return environment.CreateCoreWebView2Controller(state->setup.parent, handler);
+    });
 }
 
 }  // namespace
