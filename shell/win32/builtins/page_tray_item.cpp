@@ -90,14 +90,7 @@ private:
         if (!menu_) return;
         const DrawnMenu drawn = draw_win32_menu(*menu_);
         if (!drawn.menu) return;
-        POINT at{};
-        GetCursorPos(&at);
-        // Without the foreground the menu would not close on a click elsewhere.
-        SetForegroundWindow(window_.get());
-        const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
-            drawn.menu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, window_.get(), nullptr));
-        PostMessageW(window_.get(), WM_NULL, 0, 0);
-        choose_drawn_item(drawn, chosen, click_.lock());
+        choose_drawn_item(drawn, track_tray_menu(window_.get(), drawn.menu.get()), click_.lock());
     }
 
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

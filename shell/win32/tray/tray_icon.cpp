@@ -70,6 +70,18 @@ UniqueIcon icon_from_rgba(std::span<const std::uint8_t> rgba, int width, int hei
     return UniqueIcon(CreateIconIndirect(&info));
 }
 
+UINT track_tray_menu(HWND owner, HMENU menu) {
+    POINT at{};
+    GetCursorPos(&at);
+    // The menu closes when the user clicks elsewhere only if its owner is
+    // the foreground window.
+    SetForegroundWindow(owner);
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, owner, nullptr));
+    PostMessageW(owner, WM_NULL, 0, 0);
+    return chosen;
+}
+
 namespace {
 
 NOTIFYICONDATAW icon_data(const TrayIcon::State& state) {
@@ -102,14 +114,7 @@ void show_menu(TrayIcon::State& state) {
         if (!item.accelerator.empty()) text += "\t" + std::string(item.accelerator);
         AppendMenuW(menu, MF_STRING | MF_ENABLED, command++, wide(text).c_str());
     }
-    POINT at{};
-    GetCursorPos(&at);
-    // The menu closes when the user clicks elsewhere only if its owner is
-    // the foreground window.
-    SetForegroundWindow(state.window.get());
-    const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
-                                                          at.x, at.y, state.window.get(), nullptr));
-    PostMessageW(state.window.get(), WM_NULL, 0, 0);
+    const UINT chosen = track_tray_menu(state.window.get(), menu);
     DestroyMenu(menu);
     if (chosen >= kFirstCommand && chosen - kFirstCommand < state.inputs.items.size()) {
         state.on_item(state.inputs.items[chosen - kFirstCommand].id);

@@ -25,6 +25,9 @@ namespace ixel::win32 {
 UniqueIcon icon_from_rgba(std::span<const std::uint8_t> rgba, int width, int height);
 // The message the taskbar broadcasts when it starts: tray icons are added again.
 UINT taskbar_created_message();
+// Shows `menu` at the pointer for a tray icon's hidden `owner` window and
+// returns the command chosen (0 for none); a click elsewhere closes it.
+UINT track_tray_menu(HWND owner, HMENU menu);
 
 struct TrayIconInputs {
     std::string_view tooltip;
