@@ -48,7 +48,7 @@ RACE = """(async () => {
 })()"""
 
 
-def ask(t, dash, client, name):
+def ask(dash, client, name):
     result = dash.eval(MICROPHONE, client=client, timeout=30)
     value = result.get("value") or {}
     print(f"{name}: {value}")
@@ -63,7 +63,7 @@ def test(t):
         return
     # Shown: the engine answers a shown page's repeated requests at once.
     set_panel(t, dash, prog, True)
-    first = ask(t, dash, "dashboard", "the dashboard")
+    first = ask(dash, "dashboard", "the dashboard")
     t.equal("the dashboard's own request is granted", first.get("answer"), "granted")
 
     since = dash.mark()
@@ -72,7 +72,7 @@ def test(t):
                    dash.wait_report("start", client="other", since=since, timeout=30) is not None):
         return
     # Asked with no navigation under way, the request reaches the program's rule, which refuses it.
-    settled = ask(t, dash, "other", "the other origin")
+    settled = ask(dash, "other", "the other origin")
     t.equal("the other origin's own request is refused by the rule", settled.get("answer"), "error: NotAllowedError")
     # While the navigation is pending this engine refuses by itself, before the program is asked
     # (a TypeError); whatever refuses, nothing may be granted.
@@ -92,7 +92,7 @@ def test(t):
     if not t.check("the dashboard loads again",
                    dash.wait_report("start", client="dashboard", since=since, timeout=30) is not None):
         return
-    again = ask(t, dash, "dashboard", "the dashboard again")
+    again = ask(dash, "dashboard", "the dashboard again")
     t.equal("the dashboard's own request is still granted", again.get("answer"), "granted")
 
 
