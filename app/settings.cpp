@@ -1,14 +1,15 @@
 // The compiled-in settings of this build: identity, the three windows and
 // where their pages come from. The identity comes from app/identity.cmake
 // and the project's version, the dashboard URL from the build's
-// IXEL_DASHBOARD_URL setting.
+// IXEL_DASHBOARD_URL setting and whether the development servers count as the
+// dashboard's from IXEL_DEVELOPMENT_ORIGINS.
 #include "settings.hpp"
 
 #include "ixel/placement.hpp"
 #include "embedded_pictures.hpp"
 
-#ifndef IXEL_DASHBOARD_URL
-#error "IXEL_DASHBOARD_URL must be set by the build"
+#if !defined(IXEL_DASHBOARD_URL) || !defined(IXEL_DEVELOPMENT_ORIGINS)
+#error "IXEL_DASHBOARD_URL and IXEL_DEVELOPMENT_ORIGINS must be set by the build"
 #endif
 
 namespace ixel {
@@ -96,6 +97,7 @@ const AppSettings& app_settings() {
         .frontend_dir = "../public",
         .dev_server = "http://127.0.0.1:3000/",
         .dashboard_url = IXEL_DASHBOARD_URL,
+        .development_origins = IXEL_DEVELOPMENT_ORIGINS,
         .host_bridge = true,
     };
     return settings;

@@ -1,6 +1,8 @@
 // The access decision for page calls and the program's grant table.
 #include "ixel/access.hpp"
 
+#include <algorithm>
+
 #include "ixel/builtin_operations.hpp"
 
 namespace ixel {
@@ -79,28 +81,34 @@ AccessDecision decide(const AccessTable& table, CallKind kind, std::string_view 
 
 std::string refusal_message(std::string_view operation) { return "not allowed: " + std::string(operation); }
 
-std::optional<std::vector<AccessGrant>> program_grants(std::string_view dashboard_url) {
+bool admits_development_origins(std::string_view dashboard_url, bool asked) {
+    if (asked) return true;
+    const auto dashboard = parse_web_url(dashboard_url);
+    return dashboard && std::ranges::find(kDevelopmentOrigins, origin_of(*dashboard)) != kDevelopmentOrigins.end();
+}
+
+std::optional<std::vector<AccessGrant>> program_grants(std::string_view dashboard_url, bool development_origins_asked) {
     const auto dashboard = parse_web_url(dashboard_url);
     if (!dashboard) return std::nullopt;
+    const std::vector<std::string> windows(kProgramWindows.begin(), kProgramWindows.end());
+    std::vector<AccessGrant> grants{{LocalPages{}, windows}};
+    if (admits_development_origins(dashboard_url, development_origins_asked)) {
+        for (const std::string_view origin : kDevelopmentOrigins) {
+            const auto pattern = parse_url_pattern(std::string(origin) + "/*");
+            if (!pattern) return std::nullopt;
+            grants.push_back({*pattern, windows});
+        }
+    }
     // The assistant web service is admitted over https only, on exactly the
     // dashboard's host, also when a development build loads its dashboard
     // over http (the loopback grants cover a local one).
     const UrlPattern service{"https", dashboard->host, dashboard->scheme == "https" ? dashboard->port : std::nullopt};
-    const auto loopback_ip = parse_url_pattern("http://127.0.0.1:3000/*");
-    const auto loopback_name = parse_url_pattern("http://localhost:3000/*");
-    if (!loopback_ip || !loopback_name) return std::nullopt;
-
-    const std::vector<std::string> windows(kProgramWindows.begin(), kProgramWindows.end());
-    return std::vector<AccessGrant>{
-        {LocalPages{}, windows},
-        {*loopback_ip, windows},
-        {*loopback_name, windows},
-        {service, windows},
-    };
+    grants.push_back({service, windows});
+    return grants;
 }
 
 std::optional<AccessTable> program_access_table(const AppSettings& settings) {
-    const auto grants = program_grants(settings.dashboard_url);
+    const auto grants = program_grants(settings.dashboard_url, settings.development_origins);
     if (!grants) return std::nullopt;
     AccessTable table;
     for (const auto& operation : builtin_operations()) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <variant>
 
+#include "ixel/shown_text.hpp"
 #include "ixel/url.hpp"
 
 namespace ixel {
@@ -24,10 +25,19 @@ const RequestRule* rule_named(std::string_view permission_name) {
 // What marks a page fetched over plain http.
 constexpr std::string_view kNotSecureMark = "Not secure: ";
 
+// The URL inside a blob: URL (the origin of the page that made it), or
+// `url` itself.
+std::string_view without_blob(std::string_view url) {
+    constexpr std::string_view kBlob = "blob:";
+    const auto lower_equal = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
+    const bool blob = url.size() >= kBlob.size() && std::ranges::equal(url.substr(0, kBlob.size()), kBlob, lower_equal);
+    return blob ? url.substr(kBlob.size()) : url;
+}
+
 }  // namespace
 
-std::optional<BrowserPolicy> make_browser_policy(std::string_view dashboard_url) {
-    auto grants = program_grants(dashboard_url);
+std::optional<BrowserPolicy> make_browser_policy(std::string_view dashboard_url, bool development_origins_asked) {
+    auto grants = program_grants(dashboard_url, development_origins_asked);
     if (!grants) return std::nullopt;
     // The program's own pages are covered by the access rules but are not
     // the dashboard.
@@ -83,11 +93,8 @@ BrowserAnswer answer_top_navigation(const BrowserPolicy& policy, const TopNaviga
 }
 
 std::string download_source(const DownloadStart& download) {
-    constexpr std::string_view kBlob = "blob:";
-    const auto lower_equal = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
-    const bool blob = download.url.size() >= kBlob.size() &&
-                      std::ranges::equal(download.url.substr(0, kBlob.size()), kBlob, lower_equal);
-    const auto source = parse_url(blob ? download.url.substr(kBlob.size()) : download.referrer);
+    const std::string_view inner = without_blob(download.url);
+    const auto source = parse_url(inner.size() != download.url.size() ? inner : download.referrer);
     return source ? origin_of(*source) : std::string();
 }
 
@@ -99,6 +106,9 @@ BrowserAnswer answer_download(const BrowserPolicy& policy, const DownloadStart& 
 }
 
 std::string origin_label(std::string_view url) {
+    if (const std::string_view inner = without_blob(url); inner.size() != url.size() && parse_url(inner)) {
+        return origin_label(inner);
+    }
     const auto parsed = parse_url(url);
     if (!parsed) {
         const auto colon = url.find(':');
@@ -109,9 +119,13 @@ std::string origin_label(std::string_view url) {
     return parsed->scheme == "http" ? std::string(kNotSecureMark) + host : host;
 }
 
-std::string window_title(std::string_view title, std::string_view host) {
-    if (title.empty() || host.empty()) return std::string(title.empty() ? host : title);
-    return std::string(title) + " \u2014 " + std::string(host);
+std::string window_title(std::string_view first, std::string_view second) {
+    if (first.empty() || second.empty()) return std::string(first.empty() ? second : first);
+    return std::string(first) + " \u2014 " + std::string(second);
+}
+
+std::string popup_title(std::string_view url, std::string_view page_title) {
+    return window_title(origin_label(url), without_controls(page_title));
 }
 
 std::vector<std::string> notification_origins(const BrowserPolicy& policy) {

@@ -49,7 +49,7 @@ def _serve(record_file):
 
         @dbus.service.method(NAME, in_signature="", out_signature="as")
         def GetCapabilities(self):
-            return ["actions", "body"]
+            return ["actions", "body", "body-markup"]
 
         @dbus.service.method(NAME, in_signature="", out_signature="ssss")
         def GetServerInformation(self):

@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """The panel as a browser window: the dashboard's notifications reach the
 desktop's notification service under the program's name and icon, and
-activating one brings the panel up; a click in the panel opens the
+activating one brings the panel up, their bodies escaped for the service's
+markup; a click in the panel opens the
 dashboard's sign-in pop-up (its requested size, over the panel, with a title
 bar, named after the panel while its page has no title), whose postMessage reaches the dashboard, whose bridge calls are
 refused and which window.close() closes; window.open without a gesture is
 blocked; F5 reloads the dashboard (its listeners come back), a key the page
 cancels stays the page's, and Ctrl+plus zooms; a download lands in the
-user's download folder without overwriting, and a folder that cannot be made
-is reported with its reason."""
+user's download folder without overwriting and never as a hidden file, and a
+folder that cannot be made is reported with its reason."""
 
 import os
 import time
@@ -30,7 +31,9 @@ def panel_shown(pid):
 
 def check_notifications(t, dash, prog, record):
     since = dash.mark()
-    shown = dash.eval("""(() => { const n = new Notification("Reminder", { body: "Tea is ready" });
+    # The service reads markup in bodies, as desktops' services do: the page's text reaches it escaped.
+    shown = dash.eval("""(() => { const n = new Notification("Reminder",
+                                                           { body: "Tea is <b>ready</b> & <a href='x:'>hot</a>" });
                                   n.onclick = () => report("notification-click", {});
                                   return Notification.permission; })()""")
     t.equal("the dashboard may notify", shown.get("value"), "granted")
@@ -38,7 +41,8 @@ def check_notifications(t, dash, prog, record):
     if not t.check("the notification reaches the desktop's service", entry is not None,
                    notifications.recorded(record)):
         return
-    t.equal("its body", entry["body"], "Tea is ready")
+    t.equal("its body, escaped for the service's markup", entry["body"],
+            "Tea is &lt;b&gt;ready&lt;/b&gt; &amp; &lt;a href='x:'&gt;hot&lt;/a&gt;")
     t.equal("under the program's name", entry["app_name"], PRODUCT)
     t.equal("with the program's icon", entry["app_icon"], ICON)
     t.check("the panel is hidden before the click", not panel_shown(prog.pid))
@@ -73,8 +77,8 @@ def check_popups(t, dash, prog):
     pc, cc = (g.x + g.width / 2, g.y + g.height / 2), (pg.x + pg.width / 2, pg.y + pg.height / 2)
     t.check("it lies over the panel", abs(pc[0] - cc[0]) < 40 and abs(pc[1] - cc[1]) < 60, (g, pg))
     dash.eval("document.title = ''; true", client="popup")
-    t.check("a page without a title leaves the window named after its opener, beside its page's host",
-            xwin.wait_for(lambda: xwin.title(popup) == "Ixel \u2014 Not secure: 127.0.0.1:3000", timeout=5),
+    t.check("a page without a title leaves the window named after its opener, after its page's host",
+            xwin.wait_for(lambda: xwin.title(popup) == "Not secure: 127.0.0.1:3000 \u2014 Ixel", timeout=5),
             xwin.title(popup))
     t.check("it shares the dashboard's session",
             dash.eval("window.opener !== null", client="popup").get("value") is True)
@@ -140,7 +144,7 @@ def check_keys(t, dash, prog):
 DOWNLOAD = """(() => {
   const a = document.createElement("a");
   a.href = URL.createObjectURL(new Blob([%s], { type: "text/plain" }));
-  a.download = "notes.txt";
+  a.download = %s;
   document.body.appendChild(a); a.click(); a.remove();
   return true; })()"""
 
@@ -163,8 +167,11 @@ def check_downloads(t, dash, record):
     home = os.environ["HOME"]
     folder = os.path.join(home, "Fetched")
     set_download_dir("$HOME/Fetched")
-    for content, name in (("first", "notes.txt"), ("second", "notes (1).txt")):
-        dash.eval(DOWNLOAD % repr(content))
+    # (what the file holds, the name the page suggests, the name it is saved under; the engine
+    # itself drops a suggested name's leading dots, the program's rule holds whatever it hands on)
+    for content, suggested, name in (("first", "notes.txt", "notes.txt"), ("second", "notes.txt", "notes (1).txt"),
+                                     ("hidden", ".profile", "profile")):
+        dash.eval(DOWNLOAD % (repr(content), repr(suggested)))
         path = os.path.join(folder, name)
         t.check(f"the download is saved as {name} in the configured folder",
                 xwin.wait_for(lambda: read_file(path) == content, timeout=15) is not None,
@@ -173,12 +180,13 @@ def check_downloads(t, dash, record):
             record, lambda e: e["summary"] == "Download finished" and e["body"].startswith(name))
         t.check(f"a notification reports {name}", done is not None, notifications.recorded(record))
     t.equal("the first file is not overwritten", read_file(os.path.join(folder, "notes.txt")), "first")
+    t.equal("no hidden file is made", [n for n in os.listdir(folder) if n.startswith(".")], [])
 
     blocker = os.path.join(home, "not-a-folder")
     with open(blocker, "w") as f:
         f.write("x")
     set_download_dir("$HOME/not-a-folder/Fetched")
-    dash.eval(DOWNLOAD % repr("third"))
+    dash.eval(DOWNLOAD % (repr("third"), repr("notes.txt")))
     failed = notifications.wait_notification(
         record, lambda e: e["summary"] == "Download failed" and "not-a-folder" in e["body"])
     t.check("a folder that cannot be made is reported with its reason", failed is not None,

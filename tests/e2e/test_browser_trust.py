@@ -5,7 +5,9 @@ kept, one warning line), while the dashboard's own script and a click inside
 the framed page still move it; off the dashboard a strip above the page
 names the page's host (the panel's title too) and "Back to Ixel" returns to
 the dashboard; a pop-up's title bar names the host of each page it passes
-through; a framed page of another origin cannot download without a gesture.
+through first, then the page's title without direction characters (a blob:
+page the host of the origin that made it); a framed page of another origin
+cannot download without a gesture.
 Run in a session started with --dashboard-port 3001: 127.0.0.1:3001 is
 another origin of the dashboard's site, localhost:3001 another site."""
 
@@ -179,11 +181,23 @@ def check_popup_hosts(t, dash, prog, panel):
         if not t.check(f"the pop-up arrives as {arrives}",
                        dash.wait_report("loaded", client=arrives, since=since, timeout=30) is not None):
             return
-        expected = f"Test dashboard \u2014 {host}"
+        expected = f"{host} \u2014 Test dashboard"
         shown = xwin.wait_for(lambda: xwin.title(popup) == expected, timeout=10)
-        t.check(f"{arrives}: its title bar names the host", shown is not None, xwin.title(popup))
-    dash.eval("setTimeout(() => window.close(), 0); true", client="popup-3")
-    xwin.wait_for(lambda: xwin.geometry(popup) is None, timeout=10)
+        t.check(f"{arrives}: its title bar names the host first", shown is not None, xwin.title(popup))
+    # A title that turns the text around (right-to-left override) or isolates
+    # a false host shows without those characters, after the true host.
+    dash.eval('document.title = "\\u202Eelpmaxe.sdrowssap \\u2067accounts.example\\u2069"; true', client="popup-3")
+    expected = "Not secure: 127.0.0.1:3001 \u2014 elpmaxe.sdrowssap accounts.example"
+    shown = xwin.wait_for(lambda: xwin.title(popup) == expected, timeout=10)
+    t.check("a page's direction characters are left out of the title", shown is not None, xwin.title(popup))
+    # A page made by the pop-up's page as a blob: the host of the origin that made it.
+    dash.eval("""location.href = URL.createObjectURL(new Blob(
+                   ["<title>Made here</title><script>setTimeout(() => window.close(), 5000)</script>"],
+                   { type: "text/html" })); true""", client="popup-3")
+    expected = "Not secure: 127.0.0.1:3001 \u2014 Made here"
+    shown = xwin.wait_for(lambda: xwin.title(popup) == expected, timeout=10)
+    t.check("a blob: page names the host of the origin that made it", shown is not None, xwin.title(popup))
+    xwin.wait_for(lambda: xwin.geometry(popup) is None, timeout=15)
 
 
 def download_script(name, blob):

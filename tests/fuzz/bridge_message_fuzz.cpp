@@ -81,7 +81,7 @@ void replay(const ixel::BridgeRequest& request, ixel::PageId page, ixel::EventHu
 const ixel::AccessTable& access_table() {
     static const ixel::AccessTable table = [] {
         ixel::AccessTable t;
-        const auto grants = *ixel::program_grants("https://ixel.velmor.com/dashboard");
+        const auto grants = *ixel::program_grants("https://ixel.velmor.com/dashboard", false);
         t.emplace("event.emit", grants);
         t.emplace("event.emit_to", grants);
         t.emplace("event.listen", grants);

@@ -76,7 +76,7 @@ const AppSettings& test_settings() {
 
 AccessTable test_access_table() {
     AccessTable table;
-    const auto grants = *program_grants(kDashboardUrl);
+    const auto grants = *program_grants(kDashboardUrl, false);
     for (const auto& operation : builtin_operations()) {
         if (operation.granted) table.emplace(std::string(operation.id), grants);
     }

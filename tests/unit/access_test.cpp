@@ -30,6 +30,12 @@ std::string dashboard_server() {
 
 std::string dashboard_host() { return parse_url(app_settings().dashboard_url)->host; }
 
+// Whether this build admits the loopback development servers (the test
+// build's dashboard is on one of them; a release build's is not).
+bool development_build() {
+    return admits_development_origins(app_settings().dashboard_url, app_settings().development_origins);
+}
+
 AccessDecision call(std::string_view operation, std::string_view window, const PageOrigin& origin) {
     return decide(table(), CallKind::builtin_operation, operation, window, origin);
 }
@@ -41,7 +47,7 @@ AccessDecision invoke(std::string_view command, std::string_view window, const P
 constexpr auto kAllowed = AccessDecision::allowed;
 constexpr auto kRefused = AccessDecision::refused;
 
-TEST(ProgramAccessTable, GrantsExactlyTheGrantedOperationsWithFourGrantsEach) {
+TEST(ProgramAccessTable, GrantsExactlyTheGrantedOperationsWithTheBuildsGrantsEach) {
     ASSERT_TRUE(program_access_table(app_settings()).has_value());
     EXPECT_EQ(table().size(), 106u);
     std::map<OperationGroup, int> granted_per_group;
@@ -58,12 +64,15 @@ TEST(ProgramAccessTable, GrantsExactlyTheGrantedOperationsWithFourGrantsEach) {
                                                                  {G::shortcut, 3}, {G::image, 5}, {G::menu, 22},
                                                                  {G::path, 8}, {G::resources, 1}, {G::tray, 12},
                                                                  {G::webview, 4}, {G::window, 35}}));
+    std::vector<std::string> remote_patterns;
+    if (development_build()) remote_patterns = {"http://127.0.0.1:3000/*", "http://localhost:3000/*"};
+    remote_patterns.push_back(dashboard_server() + "/*");
     for (const auto& [id, grants] : table()) {
-        ASSERT_EQ(grants.size(), 4u) << id;
+        ASSERT_EQ(grants.size(), 1 + remote_patterns.size()) << id;
         EXPECT_TRUE(std::holds_alternative<LocalPages>(grants[0].origin));
-        EXPECT_EQ(to_string(std::get<UrlPattern>(grants[1].origin)), "http://127.0.0.1:3000/*");
-        EXPECT_EQ(to_string(std::get<UrlPattern>(grants[2].origin)), "http://localhost:3000/*");
-        EXPECT_EQ(to_string(std::get<UrlPattern>(grants[3].origin)), dashboard_server() + "/*");
+        for (std::size_t i = 0; i < remote_patterns.size(); ++i) {
+            EXPECT_EQ(to_string(std::get<UrlPattern>(grants[i + 1].origin)), remote_patterns[i]) << id;
+        }
         for (const auto& grant : grants) {
             EXPECT_EQ(grant.windows, (std::vector<std::string>{"panel", "bubble", "hud"}));
         }
@@ -106,13 +115,51 @@ TEST(ProgramAccessTable, AdmitsTheServiceOverHttpsOnTheDashboardsHost) {
              {"ixel.velmor.com/dashboard", nullptr},
              {"", nullptr},
          }) {
-        const auto grants = program_grants(c.dashboard_url);
+        const auto grants = program_grants(c.dashboard_url, false);
         if (!c.service_pattern) {
             EXPECT_FALSE(grants.has_value()) << c.dashboard_url;
             continue;
         }
         ASSERT_TRUE(grants.has_value()) << c.dashboard_url;
         EXPECT_EQ(to_string(std::get<UrlPattern>(grants->back().origin)), c.service_pattern) << c.dashboard_url;
+    }
+}
+
+// Any local process can listen on port 3000: only a build whose dashboard is
+// on one of the two loopback development origins, or one that asks for them,
+// gives their pages anything.
+TEST(ProgramAccessTable, AdmitsTheDevelopmentServersOnlyInDevelopmentBuilds) {
+    struct Case {
+        const char* dashboard_url;
+        bool asked;
+        bool admitted;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:3000/dashboard", false, true},  // the test build
+        {"http://localhost:3000/", false, true},
+        {"http://LocalHost:3000/app?x=1", false, true},
+        {"http://127.1:3000/dashboard", false, true},        // the same origin, written otherwise
+        {"https://ixel.velmor.com/dashboard", false, false},  // a release build, the package's
+        {"https://ixel.velmor.com/dashboard", true, true},    // ... that asks for them
+        {"http://127.0.0.1:3001/dashboard", false, false},   // another port
+        {"https://127.0.0.1:3000/dashboard", false, false},  // another scheme
+        {"http://127.0.0.2:3000/dashboard", false, false},
+        {"http://localhost.evil.test:3000/", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dashboard_url) + (c.asked ? " asked" : ""));
+        EXPECT_EQ(admits_development_origins(c.dashboard_url, c.asked), c.admitted);
+        const auto grants = program_grants(c.dashboard_url, c.asked);
+        ASSERT_TRUE(grants.has_value());
+        const AccessTable built{{"event.emit", *grants}};
+        const auto emit = [&](std::string_view url) {
+            return decide(built, CallKind::builtin_operation, "event.emit", "panel", page_origin_of(url));
+        };
+        const auto expected = c.admitted ? kAllowed : kRefused;
+        EXPECT_EQ(emit("http://127.0.0.1:3000/dashboard"), expected);
+        EXPECT_EQ(emit("http://localhost:3000/"), expected);
+        EXPECT_EQ(emit("http://127.0.0.1:3001/"), kRefused);
+        EXPECT_EQ(emit("ixel://localhost/bubble.html"), kAllowed);
     }
 }
 
@@ -150,10 +197,11 @@ struct Caller {
 };
 
 TEST(Decide, FollowsTheEffectiveAccessTable) {
+    const auto development = development_build() ? kAllowed : kRefused;
     const std::vector<Caller> callers{
         {"local page", page_origin_of("ixel://localhost/bubble.html"), kAllowed, kAllowed},
-        {"loopback dev server", page_origin_of("http://127.0.0.1:3000/"), kRefused, kAllowed},
-        {"loopback by name", page_origin_of("http://localhost:3000/"), kRefused, kAllowed},
+        {"loopback dev server", page_origin_of("http://127.0.0.1:3000/"), kRefused, development},
+        {"loopback by name", page_origin_of("http://localhost:3000/"), kRefused, development},
         {"dashboard", page_origin_of(std::string(app_settings().dashboard_url)), kRefused, kAllowed},
         {"other page of the service", page_origin_of(dashboard_server() + "/account?tab=1#x"), kRefused, kAllowed},
         {"unmatched remote", page_origin_of("https://evil.test/"), kRefused, kRefused},
@@ -196,12 +244,13 @@ TEST(Decide, MatchesRemotePagesByExactServer) {
         std::string url;
         AccessDecision expected;
     };
+    const auto development = development_build() ? kAllowed : kRefused;
     const std::vector<Case> cases{
-        // Both loopback forms at any path, query and fragment.
-        {"http://127.0.0.1:3000/some/deep/path.html?q=1#frag", kAllowed},
-        {"http://localhost:3000/index.html", kAllowed},
-        {"http://LocalHost:3000/", kAllowed},
-        {"http://127.0.0.1:3000", kAllowed},
+        // Both loopback forms at any path, query and fragment, in a development build.
+        {"http://127.0.0.1:3000/some/deep/path.html?q=1#frag", development},
+        {"http://localhost:3000/index.html", development},
+        {"http://LocalHost:3000/", development},
+        {"http://127.0.0.1:3000", development},
         // Same host, other port or scheme.
         {"http://127.0.0.1:3001/", kRefused},
         {"http://localhost:8080/", kRefused},

@@ -34,8 +34,10 @@ struct AskerCase {
 constexpr AskerCase kAskers[] = {
     {kPanel, "https://ixel.example/dashboard", true},
     {kPanel, "https://ixel.example/other/page?x=1#y", true},
-    {kPanel, "http://127.0.0.1:3000/dashboard", true},
-    {kPanel, "http://localhost:3000/", true},
+    // A release build: whatever listens on the loopback development port is
+    // a page like any other.
+    {kPanel, "http://127.0.0.1:3000/dashboard", false},
+    {kPanel, "http://localhost:3000/", false},
     {kPanel, "http://ixel.example/dashboard", false},   // the service only over https
     {kPanel, "https://ixel.example:8443/", false},      // another port
     {kPanel, "https://elsewhere.example/", false},      // a page the panel navigated to
@@ -96,7 +98,7 @@ TEST(BrowserPolicy, PermissionQueriesAgreeWithRequestsForTheTopFrameOnly) {
         {kPanel, "https://ixel.example/dashboard", "", "https://ixel.example", kRefuse},
         // An iframe of another origin inside the dashboard.
         {kPanel, "https://ixel.example/dashboard", "microphone", "https://ads.example", kRefuse},
-        {kPanel, "http://127.0.0.1:3000/dashboard", "microphone", "http://127.0.0.1:3000", kGrant},
+        {kPanel, "http://127.0.0.1:3000/dashboard", "microphone", "http://127.0.0.1:3000", kRefuse},
         {kPanel, "https://elsewhere.example/", "microphone", "https://elsewhere.example", kRefuse},
         {kPopup, "https://ixel.example/signin", "notifications", "https://ixel.example", kRefuse},
     };
@@ -161,15 +163,38 @@ TEST(BrowserPolicy, OriginLabelNamesTheHostMarksPlainHttpAndStandsBesideTheTitle
         {"https://user:pw@sign-in.example/", "sign-in.example"},
         {"http://127.0.0.1:3001/dashboard", "Not secure: 127.0.0.1:3001"},
         {"http://example.com/", "Not secure: example.com"},
+        // A page made as a blob: the origin that made it.
+        {"blob:https://sign-in.example/6c1e-22", "sign-in.example"},
+        {"BLOB:http://127.0.0.1:3001/6c1e-22", "Not secure: 127.0.0.1:3001"},
+        {"blob:null/6c1e-22", "blob:"},
         {"about:blank", "about:"},
         {"data:text/html,<p>x</p>", "data:"},
         {"", ""},
     };
     for (const auto& [url, label] : cases) EXPECT_EQ(origin_label(url), label) << url;
 
-    EXPECT_EQ(window_title("Sign in", "Not secure: id.example"), "Sign in \u2014 Not secure: id.example");
+    EXPECT_EQ(window_title("Ixel", "Not secure: id.example"), "Ixel \u2014 Not secure: id.example");
     EXPECT_EQ(window_title("", "id.example"), "id.example");
     EXPECT_EQ(window_title("Ixel", ""), "Ixel");
+}
+
+// A pop-up's title puts its page's host first; the page's title cannot
+// reorder the text or bring a host of its own before it.
+TEST(BrowserPolicy, PopUpTitlesNameTheHostFirstAndKeepNoDirectionCharacters) {
+    struct Case {
+        std::string_view url, page_title, expected;
+    };
+    const Case cases[] = {
+        {"https://id.example/signin", "Sign in", "id.example \u2014 Sign in"},
+        {"http://id.example/", "Sign in", "Not secure: id.example \u2014 Sign in"},
+        {"https://evil.example/", "accounts.example \u2014 Sign in", "evil.example \u2014 accounts.example \u2014 Sign in"},
+        {"https://evil.example/", "\u202Eelpmaxe.stnuocca", "evil.example \u2014 elpmaxe.stnuocca"},
+        {"https://evil.example/", "\u2067accounts.example\u2069\n\u200F", "evil.example \u2014 accounts.example"},
+        {"https://evil.example/", "\u202E", "evil.example"},
+        {"blob:https://evil.example/1f", "Sign in", "evil.example \u2014 Sign in"},
+        {"https://id.example/", "", "id.example"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(popup_title(c.url, c.page_title), c.expected) << c.url << " " << c.page_title;
 }
 
 TEST(BrowserPolicy, DownloadsWithoutAGestureOnlyFromTheDashboardsFrames) {
@@ -183,7 +208,7 @@ TEST(BrowserPolicy, DownloadsWithoutAGestureOnlyFromTheDashboardsFrames) {
         {"https://files.example/a.pdf", "https://ixel.example/dashboard", false, "https://ixel.example", kGrant},
         {"blob:https://ixel.example/2f0c-11", "", false, "https://ixel.example", kGrant},  // made by the dashboard
         {"BLOB:https://ixel.example/2f0c-11", "", false, "https://ixel.example", kGrant},
-        {"http://127.0.0.1:3000/notes.txt", "http://127.0.0.1:3000/", false, "http://127.0.0.1:3000", kGrant},
+        {"http://127.0.0.1:3000/notes.txt", "http://127.0.0.1:3000/", false, "http://127.0.0.1:3000", kRefuse},
         {"https://widget.example/payload.txt", "https://widget.example/frame.html", false, "https://widget.example",
          kRefuse},
         {"blob:https://widget.example/77aa", "", false, "https://widget.example", kRefuse},
@@ -202,10 +227,43 @@ TEST(BrowserPolicy, DownloadsWithoutAGestureOnlyFromTheDashboardsFrames) {
 }
 
 TEST(BrowserPolicy, NotificationsArePermittedAtStartToTheDashboardOrigins) {
-    EXPECT_EQ(notification_origins(policy()),
-              (std::vector<std::string>{"http://127.0.0.1:3000", "http://localhost:3000", "https://ixel.example"}));
+    EXPECT_EQ(notification_origins(policy()), (std::vector<std::string>{"https://ixel.example"}));
     EXPECT_FALSE(make_browser_policy("ixel://localhost/x").has_value());
     EXPECT_FALSE(make_browser_policy("not a url").has_value());
+}
+
+// The development servers are the dashboard's in a build whose dashboard is
+// on one of them, or that asks for them, and in no other.
+TEST(BrowserPolicy, TheDevelopmentServersAreTheDashboardsOnlyInDevelopmentBuilds) {
+    struct Case {
+        std::string_view dashboard_url;
+        bool asked;
+        std::vector<std::string> notified;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:3000/dashboard", false,
+         {"http://127.0.0.1:3000", "http://localhost:3000", "https://127.0.0.1"}},
+        {"https://ixel.example/dashboard", true, {"http://127.0.0.1:3000", "http://localhost:3000", "https://ixel.example"}},
+        {"https://ixel.example/dashboard", false, {"https://ixel.example"}},
+        {"http://127.0.0.1:3001/dashboard", false, {"https://127.0.0.1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dashboard_url) + (c.asked ? " asked" : ""));
+        const auto built = make_browser_policy(c.dashboard_url, c.asked);
+        ASSERT_TRUE(built.has_value());
+        EXPECT_EQ(notification_origins(*built), c.notified);
+        const bool admitted = c.notified.size() == 3;
+        for (const std::string_view url : {"http://127.0.0.1:3000/dashboard", "http://localhost:3000/x"}) {
+            const Asker asker{kPanel, url};
+            EXPECT_EQ(is_dashboard(*built, asker), admitted) << url;
+            EXPECT_EQ(answer(*built, asker, PageRequest::microphone), admitted ? kGrant : kRefuse) << url;
+            EXPECT_EQ(answer_popup(*built, asker, true), admitted ? kGrant : kRefuse) << url;
+            const std::string blob = "blob:" + std::string(url.substr(0, 21)) + "/1";
+            EXPECT_EQ(answer_download(*built, {.url = blob, .referrer = "", .user_gesture = false}),
+                      admitted ? kGrant : kRefuse)
+                << url;
+        }
+    }
 }
 
 TEST(PopupPlacement, RequestedSizeWithinTheAreaCentredOverThePanel) {
@@ -248,8 +306,7 @@ TEST(DownloadName, NeverOverwritesAndKeepsTheExtension) {
         {"report.pdf", {"report.pdf", "report (1).pdf"}, "report (2).pdf"},
         {"archive.tar.gz", {"archive.tar.gz"}, "archive.tar (1).gz"},
         {"README", {"README"}, "README (1)"},
-        {".bashrc", {".bashrc"}, ".bashrc (1)"},
-        {"../../etc/passwd", {}, ".._.._etc_passwd"},
+        {".bashrc", {"download.bashrc"}, "download (1).bashrc"},
         {"", {}, "download"},
         {"..", {"download"}, "download (1)"},
     };
@@ -258,6 +315,53 @@ TEST(DownloadName, NeverOverwritesAndKeepsTheExtension) {
                   c.expected)
             << c.suggested;
     }
+}
+
+// Whatever a server or page suggests, the name is one plain file in the
+// download folder: not hidden, not special, not a path, not disguised.
+TEST(DownloadName, NeverHiddenSpecialOrOutsideTheFolder) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"notes.txt", "notes.txt"},
+        {".bashrc", "download.bashrc"},       // hidden: an extension alone is kept as one
+        {".pdf", "download.pdf"},
+        {"...profile", "download.profile"},
+        {" .hidden.txt", "hidden.txt"},
+        {".config.tar.gz", "config.tar.gz"},
+        {".", "download"},
+        {"..", "download"},
+        {". . .", "download"},
+        {"../../etc/passwd", "_.._etc_passwd"},
+        {"..\\..\\autostart\\evil.desktop", "_.._autostart_evil.desktop"},
+        {"/etc/cron.d/job", "_etc_cron.d_job"},
+        {"invoice\u202Efdp.exe", "invoicefdp.exe"},  // no right-to-left override hiding ".exe"
+        {"line\nbreak\x01.txt", "linebreak.txt"},
+        {"\n.bashrc", "download.bashrc"},          // a control before the dot hides nothing
+        {"trailing.txt. . ", "trailing.txt"},
+        {"a<b>c:d\"e|f?g*h.txt", "a_b_c_d_e_f_g_h.txt"},
+        {"CON", "_CON"},                          // a device of Windows
+        {"nul.txt", "_nul.txt"},
+        {"Com1 .tar.gz", "_Com1 .tar.gz"},
+        {"console.log", "console.log"},
+        {"r\u00E9sum\u00E9 \u65E5\u672C.pdf", "r\u00E9sum\u00E9 \u65E5\u672C.pdf"},
+    };
+    for (const auto& [suggested, expected] : cases) EXPECT_EQ(download_file_name(suggested), expected) << suggested;
+}
+
+TEST(DownloadName, ALongNameIsCutKeepingItsExtensionAndWholeCharacters) {
+    const std::string long_stem(300, 'a');
+    const std::string cut = download_file_name(long_stem + ".pdf");
+    EXPECT_EQ(cut, std::string(kMaxDownloadNameBytes - 4, 'a') + ".pdf");
+
+    std::string wide;  // three bytes a character: the cut falls inside one
+    for (int i = 0; i < 100; ++i) wide += "\u65E5";
+    const std::string wide_cut = download_file_name(wide + ".txt");
+    EXPECT_LE(wide_cut.size(), kMaxDownloadNameBytes);
+    EXPECT_TRUE(wide_cut.ends_with(".txt"));
+    EXPECT_EQ((wide_cut.size() - 4) % 3, 0u) << wide_cut.size();
+
+    const std::string no_extension = download_file_name("x." + std::string(400, 'b'));  // an extension too long to keep
+    EXPECT_EQ(no_extension.size(), kMaxDownloadNameBytes);
+    EXPECT_TRUE(no_extension.starts_with("x.b"));
 }
 
 }  // namespace

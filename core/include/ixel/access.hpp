@@ -2,6 +2,7 @@
 // The access rules for page calls: which page may run which host command or
 // built-in operation, by the window that holds it and where it was loaded
 // from. Fixed at build time; read-only while the program runs.
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -86,12 +87,24 @@ std::string refusal_message(std::string_view operation);
 // '*' matches any run of characters; everything else matches itself.
 bool window_label_matches(std::string_view pattern, std::string_view label);
 
-// The four grants that every operation of the program's table carries: local
-// pages, the two loopback development servers on port 3000, and https pages
-// on the host (and port) of `dashboard_url`; each for the windows panel,
-// bubble and hud. The service grant is https whatever the dashboard URL's
-// scheme. std::nullopt if `dashboard_url` is not an http or https URL.
-std::optional<std::vector<AccessGrant>> program_grants(std::string_view dashboard_url);
+// The loopback development servers on port 3000 whose pages a development
+// build treats as the dashboard's, as "scheme://host:port".
+inline constexpr std::array<std::string_view, 2> kDevelopmentOrigins{"http://127.0.0.1:3000",
+                                                                     "http://localhost:3000"};
+
+// Whether a build admits the development servers: when it asks for them
+// (`asked`, the build option IXEL_DEVELOPMENT_ORIGINS), or when its dashboard
+// is itself on one of them. Any local process can listen on a port, another
+// user's too, so every other build gives those origins nothing.
+bool admits_development_origins(std::string_view dashboard_url, bool asked);
+
+// The grants that every operation of the program's table carries: local
+// pages, the two loopback development servers on port 3000 where the build
+// admits them (above), and https pages on the host (and port) of
+// `dashboard_url`, the last; each for the windows panel, bubble and hud. The
+// service grant is https whatever the dashboard URL's scheme. std::nullopt if
+// `dashboard_url` is not an http or https URL.
+std::optional<std::vector<AccessGrant>> program_grants(std::string_view dashboard_url, bool development_origins_asked);
 
 // The program's table: every granted built-in operation with the grants
 // above. std::nullopt if the settings' dashboard URL is not an http or https

@@ -65,8 +65,11 @@ struct BrowserPolicy {
     std::vector<AccessGrant> dashboard_grants;
 };
 
+// The dashboard's origins of a build with that dashboard URL, the development
+// servers only where it admits them (admits_development_origins).
 // std::nullopt when `dashboard_url` is not an http or https URL.
-std::optional<BrowserPolicy> make_browser_policy(std::string_view dashboard_url);
+std::optional<BrowserPolicy> make_browser_policy(std::string_view dashboard_url,
+                                                 bool development_origins_asked = false);
 
 // Who asks: the window that holds the view and the URL of the view's top
 // frame (the engine's requests carry no origin of their own).
@@ -141,13 +144,19 @@ std::string download_source(const DownloadStart& download);
 BrowserAnswer answer_download(const BrowserPolicy& policy, const DownloadStart& download);
 
 // The text that names a page's origin to the user: its host (with the port
-// when not the scheme's default), marked as not secure for http; the URL's
-// scheme for pages that have no host ("about:", "data:"...).
+// when not the scheme's default), marked as not secure for http; for a blob:
+// URL the host of the origin inside it, which made it; the URL's scheme for
+// pages that have no host ("about:", "data:"...).
 std::string origin_label(std::string_view url);
 
-// A window's title with the host of its page beside it ("title — host"),
-// either alone when the other is empty.
-std::string window_title(std::string_view title, std::string_view host);
+// Two names of a window joined ("first — second"), either alone when the
+// other is empty: the panel's "Ixel — host".
+std::string window_title(std::string_view first, std::string_view second);
+
+// A pop-up's title: the host of the page it shows first, then the page's
+// title without control or direction characters ("host — title"), so that
+// no title can put another host where the user reads the pop-up's.
+std::string popup_title(std::string_view url, std::string_view page_title);
 
 // The origins given notification permission before any page runs, so that
 // Notification.permission reads as a request would be answered.

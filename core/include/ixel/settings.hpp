@@ -98,6 +98,9 @@ struct AppSettings {
     std::string_view frontend_dir;
     std::string_view dev_server;
     std::string_view dashboard_url;
+    // Whether the build asked for the loopback development servers' pages to
+    // count as the dashboard's (ixel/access.hpp: admits_development_origins).
+    bool development_origins = false;
     bool host_bridge = true;
 };
 

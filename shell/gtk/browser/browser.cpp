@@ -34,12 +34,13 @@ struct Browser::Impl {
 
     void watch(std::string_view label, WebKitWebView* view) {
         set_window_label(view, label);
+        // First: every answer below reads the document last committed, and
+        // the facts of a failed load are settled before recovery loads again.
+        keep_navigation_facts(view);
         answer_permissions(view, setup.policy);
         refuse_in_page(view);
         open_popups_from(view, popups);
         if (label == kPanel) {
-            // First: the facts of a failed load are settled before recovery loads again.
-            keep_navigation_facts(view);
             guard_top_navigation(view, setup.policy);
             show_origin_off_dashboard(view, {&setup.policy, setup.dashboard_url, "Back to " + setup.product_name});
             keep_running_when_hidden(view);

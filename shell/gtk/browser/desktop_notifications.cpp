@@ -1,9 +1,11 @@
 #include "browser/desktop_notifications.hpp"
 
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "glib/gobject_ptr.hpp"
+#include "ixel/shown_text.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -24,6 +26,11 @@ struct DesktopNotifications::Impl {
     std::string app_name;
     std::string icon_name;
     GObjectPtr<GDBusConnection> bus;
+    // Whether the service reads markup in bodies ("body-markup"); until it
+    // has said, bodies are escaped as for one that does, so that no text is
+    // ever read as markup.
+    bool body_markup = true;
+    GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
     guint action_subscription = 0;
     guint closed_subscription = 0;
     unsigned next_ticket = 1;
@@ -55,9 +62,11 @@ struct DesktopNotifications::Impl {
                 if (const auto ticket = self->ticket_of(id)) self->forget(*ticket);
             },
             this, nullptr);
+        ask_capabilities();
     }
 
     ~Impl() {
+        g_cancellable_cancel(cancellable.get());
         if (!bus) return;
         g_dbus_connection_signal_unsubscribe(bus.get(), action_subscription);
         g_dbus_connection_signal_unsubscribe(bus.get(), closed_subscription);
@@ -90,6 +99,28 @@ struct DesktopNotifications::Impl {
                                nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
     }
 
+    void ask_capabilities() {
+        g_dbus_connection_call(
+            bus.get(), kService, kPath, kInterface, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+            G_DBUS_CALL_FLAGS_NONE, -1, cancellable.get(),
+            +[](GObject* source, GAsyncResult* result, gpointer data) {
+                GError* raw_error = nullptr;
+                GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &raw_error));
+                GErrorPtr error(raw_error);
+                if (!reply) return;  // cancelled (data is gone) or no service yet: bodies stay escaped
+                GVariantIter* capabilities = nullptr;
+                g_variant_get(reply.get(), "(as)", &capabilities);
+                bool markup = false;
+                const char* capability = nullptr;
+                while (g_variant_iter_next(capabilities, "&s", &capability)) {
+                    markup = markup || std::string_view(capability) == "body-markup";
+                }
+                g_variant_iter_free(capabilities);
+                static_cast<Impl*>(data)->body_markup = markup;
+            },
+            this);
+    }
+
     struct Pending {
         Impl* impl;
         unsigned ticket;
@@ -111,8 +142,8 @@ struct DesktopNotifications::Impl {
         g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(icon_name.c_str()));
         g_dbus_connection_call(
             bus.get(), kService, kPath, kInterface, "Notify",
-            g_variant_new("(susssasa{sv}i)", app_name.c_str(), 0u, icon_name.c_str(), summary.c_str(), body.c_str(),
-                          &actions, &hints, -1),
+            g_variant_new("(susssasa{sv}i)", app_name.c_str(), 0u, icon_name.c_str(), summary.c_str(),
+                          (body_markup ? markup_escaped(body) : body).c_str(), &actions, &hints, -1),
             G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
             +[](GObject* source, GAsyncResult* result, gpointer data) {
                 std::unique_ptr<Pending> pending(static_cast<Pending*>(data));

@@ -1,7 +1,9 @@
 #pragma once
 // Desktop notifications through the desktop's notification service
 // (org.freedesktop.Notifications on the session bus), under the program's
-// name and icon. Without a service the notifications are dropped.
+// name and icon. A body is text, never markup: escaped for a service that
+// reads markup in bodies (and for one that has not said yet). Without a
+// service the notifications are dropped.
 #include <gio/gio.h>
 
 #include <functional>

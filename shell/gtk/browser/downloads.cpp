@@ -40,8 +40,11 @@ gboolean on_decide_destination(WebKitDownload* download, const char* suggested, 
         webkit_download_cancel(download);
         return TRUE;
     }
+    // A plain name (never hidden, special or a path) that nothing in the
+    // folder holds, not even a link that leads nowhere.
     const std::string name = unused_file_name(suggested ? suggested : "", [&folder](const std::string& candidate) {
-        return g_file_test(path_in(folder, candidate).c_str(), G_FILE_TEST_EXISTS) != FALSE;
+        const std::string path = path_in(folder, candidate);
+        return g_file_test(path.c_str(), G_FILE_TEST_EXISTS) || g_file_test(path.c_str(), G_FILE_TEST_IS_SYMLINK);
     });
     webkit_download_set_allow_overwrite(download, FALSE);
     webkit_download_set_destination(download, path_in(folder, name).c_str());

@@ -1,7 +1,8 @@
 #pragma once
 // Downloads go into the user's download folder under the name the server
-// suggested, with " (1)", " (2)" ... added before the extension when a file
-// of that name is already there (never overwritten); each finished or failed
+// suggested made plain (ixel/download_name.hpp: never hidden, special or
+// outside the folder), with " (1)", " (2)" ... added before the extension
+// when a file of that name is already there (never overwritten); each finished or failed
 // download is reported through a desktop notification. A download that the
 // browser rule refuses (answer_download: started without a user gesture by a
 // frame off the dashboard's origins) is cancelled at once, with one warning

@@ -59,6 +59,7 @@ gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, const char*, GErro
 }  // namespace
 
 void keep_navigation_facts(WebKitWebView* view) {
+    if (facts_of(view)) return;
     g_object_set_data_full(G_OBJECT(view), kFactsKey, std::make_unique<Facts>().release(),
                            [](gpointer data) { delete static_cast<Facts*>(data); });
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
@@ -66,9 +67,9 @@ void keep_navigation_facts(WebKitWebView* view) {
     g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), nullptr);
 }
 
-std::string committed_uri(WebKitWebView* view) {
+std::string_view committed_uri(WebKitWebView* view) {
     const Facts* facts = facts_of(view);
-    return facts ? facts->committed : std::string();
+    return facts ? std::string_view(facts->committed) : std::string_view();
 }
 
 void mark_program_load(WebKitWebView* view) {

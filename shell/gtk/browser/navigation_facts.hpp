@@ -8,14 +8,18 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <string_view>
 
 namespace ixel::gtk {
 
-// Starts keeping the facts of `view`; before any page loads.
+// Starts keeping the facts of `view`, once however often it is called;
+// before any page loads.
 void keep_navigation_facts(WebKitWebView* view);
 
-// The URI of the page the view shows; empty before its first commit.
-std::string committed_uri(WebKitWebView* view);
+// The URI of the document the view's top frame last committed, the page it
+// shows and whose scripts run; empty before its first commit and for a view
+// whose facts are not kept. Valid until the next commit.
+std::string_view committed_uri(WebKitWebView* view);
 
 // Loads `uri` as the program's own load, which no page started.
 void load_by_program(WebKitWebView* view, const char* uri);

@@ -19,7 +19,7 @@ struct Strip {
 };
 
 void update(WebKitWebView* view, Strip& strip) {
-    const std::string uri = committed_uri(view);
+    const std::string uri(committed_uri(view));
     const bool away = !is_dashboard(*strip.setup.policy, Asker{kPanel, uri});
     const std::string host = away ? origin_label(uri) : std::string();
     gtk_label_set_text(GTK_LABEL(strip.label), host.c_str());

@@ -1,6 +1,6 @@
 #include "browser/page_asker.hpp"
 
-#include <string>
+#include "browser/navigation_facts.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -13,8 +13,7 @@ void set_window_label(WebKitWebView* view, std::string_view label) {
 
 Asker asker_of(WebKitWebView* view) {
     const auto* label = static_cast<const char*>(g_object_get_data(G_OBJECT(view), kLabelKey));
-    const char* uri = webkit_web_view_get_uri(view);
-    return Asker{label ? label : "", uri ? uri : ""};
+    return Asker{label ? label : "", committed_uri(view)};
 }
 
 }  // namespace ixel::gtk

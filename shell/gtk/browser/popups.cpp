@@ -55,8 +55,8 @@ void on_ready_to_show(WebKitWebView* popup, gpointer) {
     gtk_window_move(GTK_WINDOW(window), placed.position.x, placed.position.y);
 }
 
-// The title bar names the host of the page shown beside its title: a
-// pop-up has no address bar, and sign-in pop-ups pass through several hosts.
+// The title bar names the host of the page shown, then its title: a pop-up
+// has no address bar, and sign-in pop-ups pass through several hosts.
 // A page without a title leaves the opener's, so that the window always has
 // a name (screen readers read it).
 void show_title_and_host(WebKitWebView* popup) {
@@ -66,7 +66,7 @@ void show_title_and_host(WebKitWebView* popup) {
     GtkWindow* opener = gtk_window_get_transient_for(GTK_WINDOW(window));
     const char* opener_title = opener ? gtk_window_get_title(opener) : nullptr;
     const char* shown = title && *title ? title : opener_title ? opener_title : "";
-    const std::string text = window_title(shown, origin_label(committed_uri(popup)));
+    const std::string text = popup_title(committed_uri(popup), shown);
     gtk_window_set_title(GTK_WINDOW(window), text.c_str());
 }
 

@@ -34,7 +34,7 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
     if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
     WebKitURIRequest* request = webkit_response_policy_decision_get_request(response);
     const char* uri = webkit_uri_request_get_uri(request);
-    const std::string current = committed_uri(view);
+    const std::string current(committed_uri(view));
     const std::string referrer = referrer_of(request);
     const RequestFacts facts = request_facts(view, uri);
     const TopNavigation navigation{.current_url = current,

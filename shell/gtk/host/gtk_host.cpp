@@ -89,7 +89,7 @@ Result<std::unique_ptr<GtkHost>> GtkHost::start(const HostInputs& inputs) {
     const AppSettings& settings = inputs.settings;
     IXEL_TRY(open_display(settings));
 
-    auto policy = make_browser_policy(settings.dashboard_url);
+    auto policy = make_browser_policy(settings.dashboard_url, settings.development_origins);
     if (!policy) return fail("the dashboard URL is not an http or https URL: ", settings.dashboard_url);
 
     auto parts = std::make_unique<Parts>(inputs);

@@ -18,6 +18,8 @@ tests read those reports and queue actions for the page to perform.
                               204 when none came in time)
   GET  /health                "ok"
   GET  /redirect?to=URL       302 to URL (a dashboard that sends its window elsewhere)
+  GET  /slow?ms=N             the dashboard page after N ms (at most 10 s): an address
+                              whose navigation stays pending that long
 
 All ports given with --port share one record, so a page on another port (an
 iframe of a different origin) reports into the same place.
@@ -206,6 +208,16 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
+        if path == "/slow":
+            try:
+                delay = max(0.0, min(float(params.get("ms", 0)) / 1000, 10.0))
+            except ValueError:
+                delay = 0.0
+            time.sleep(delay)
+            try:
+                return self.serve_file("dashboard.html")
+            except OSError:
+                return None  # the page stopped the navigation meanwhile
         if path == "/reports":
             try:
                 since = max(0, int(params.get("since", 0)))
