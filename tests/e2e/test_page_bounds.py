@@ -77,9 +77,7 @@ def test(t):
     panel = xwin.program_windows(prog.pid).get("panel")
     if not t.check("the dashboard loads in the panel", dash.wait_report("loaded", since=since, timeout=60)):
         return
-    since = dash.mark()
-    dash.act("navigate", url=f"/dashboard?client={CLIENT}&autoplay=0&listen=none")
-    if not t.check("the dashboard reloads", dash.wait_report("loaded", client=CLIENT, since=since, timeout=60)):
+    if not harness.reload_quiet_dashboard(t, dash, CLIENT):
         return
 
     started = dash.eval(ATTACKS, client=CLIENT)
