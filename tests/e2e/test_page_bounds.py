@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """A granted page that tries to freeze or exhaust the program: menus that
 share a submenu a thousand times over, one event to a thousand listeners
-with a payload of megabytes, global shortcuts on the desktop's editing keys,
-a tray icon folder in the user's documents and many reads of the largest
-embedded file at once. Each is refused with a clear reply while it runs, a
-click on the bubble still brings the panel up within a second, and nothing
-is made outside the program's own folders."""
+with a payload of megabytes, global shortcuts on the desktop's editing keys
+and a tray icon folder in the user's documents. Each is refused with a clear
+reply, a click on the bubble brings the panel up within a second while they
+run, and nothing is made outside the program's own folders.
+
+(The bound on long reads of the page scheme is not tried here: the test
+build embeds a stand-in speech model of a few hundred bytes and no other
+long file; tests/shell/asset_stream_test.cpp drives it on a real stream.)"""
 
 import os
 import time
@@ -15,8 +18,6 @@ import xwin
 from harness import Dashboard
 
 CLIENT = "bounds"
-ARCHIVE = "ixel://localhost/models/vosk-model-small-en-us-0.15.tar.gz"
-READS = 8
 
 # Starts every attack at once and keeps their outcomes in window.bounds.
 ATTACKS = r"""
@@ -47,24 +48,16 @@ ATTACKS = r"""
     const path = home + "/Documents/bounds-icons";
     return { ok: true, value: { path, tray: await outcome(call("tray.new", { temp_dir_path: path })) } };
   };
-  window.bounds = { results, abort: new AbortController() };
-  const reads = async () => {
-    const answers = await Promise.all(Array.from({ length: READS }, (_, i) =>
-        fetch(ARCHIVE + "?read=" + i, { signal: window.bounds.abort.signal }).then(
-            async (r) => ({ status: r.status, text: r.status === 200 ? "" : await r.text() }),
-            (e) => ({ status: 0, text: String(e) }))));
-    return { ok: true, value: answers };
-  };
+  window.bounds = { results };
   timed("menus", menus);
   timed("fan_out", fanOut);
   timed("shortcuts", shortcuts);
   timed("folder", folder);
-  timed("reads", reads);
   return true;
 })()
-""".replace("ARCHIVE", repr(ARCHIVE)).replace("READS", str(READS))
+"""
 
-NAMES = ("menus", "fan_out", "shortcuts", "folder", "reads")
+NAMES = ("menus", "fan_out", "shortcuts", "folder")
 
 
 def test(t):
@@ -98,7 +91,6 @@ def test(t):
         if all(name in results for name in NAMES):
             break
         time.sleep(0.5)
-    dash.eval("window.bounds.abort.abort(); true", client=CLIENT)
     t.equal("every attack has its answer", sorted(results), sorted(NAMES))
 
     menus = results.get("menus") or {}
@@ -116,15 +108,9 @@ def test(t):
     t.check("a tray icon folder in the user's documents is refused",
             not tray.get("ok") and "the program's own folders" in str(tray.get("error")), folder)
     t.check("and no folder is made there", folder.get("path") and not os.path.exists(folder["path"]), folder)
-    reads = (results.get("reads") or {}).get("value") or []
-    refused = [r for r in reads if r.get("status") == 503]
-    t.check("reads of the archive beyond a view's bound are refused with the reason",
-            len(reads) == READS and refused and all("long files already" in r.get("text", "") for r in refused)
-            and all(r.get("status") in (200, 503) for r in reads), reads)
-
     t.check("the program is still running", prog.alive())
-    again = dash.eval(f"fetch({ARCHIVE!r}).then(r => r.status)", client=CLIENT, timeout=60)
-    t.equal("once the reads are aborted the archive is served again", again.get("value"), 200)
+    answer = dash.eval("ixel.call('app.name')", client=CLIENT)
+    t.equal("a normal call still works", answer.get("value"), "Ixel")
     prog.stop()
 
 
