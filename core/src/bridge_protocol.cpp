@@ -302,8 +302,15 @@ std::string encode_failure(std::optional<RequestId> id, std::string_view message
 }
 
 std::string encode_event(ListenerId listener, std::string_view event, const nlohmann::json& payload) {
-    return "{\"kind\":\"event\",\"listener\":" + std::to_string(listener) +
-           ",\"event\":" + to_json_text(json(std::string(event))) + ",\"payload\":" + to_json_text(payload) + "}";
+    return encode_event_text(listener, event, to_json_text(payload));
+}
+
+std::string encode_event_text(ListenerId listener, std::string_view event, std::string_view payload_text) {
+    std::string text = "{\"kind\":\"event\",\"listener\":" + std::to_string(listener) +
+                       ",\"event\":" + to_json_text(json(std::string(event))) + ",\"payload\":";
+    text.append(payload_text);
+    text += '}';
+    return text;
 }
 
 std::optional<nlohmann::json> parse_payload_text(std::string_view text) {

@@ -66,7 +66,9 @@ RouteResult run(const Granted& g, CallRequest& call) {
 }
 
 RouteResult run(const Granted& g, EmitRequest& emit) {
-    return {encode_success(g.id, nullptr), fan_out(g.hub, emit.event, emit.target, emit.payload)};
+    EventFanOut out = fan_out(g.hub, emit.event, emit.target, emit.payload);
+    if (!out.refused.empty()) return {encode_failure(g.id, out.refused), {}};
+    return {encode_success(g.id, nullptr), std::move(out)};
 }
 
 RouteResult run(const Granted& g, ListenRequest& listen) {
@@ -117,12 +119,26 @@ RouteResult route_request(EventHub& hub, const AccessTable& table, const BridgeC
     }
 }
 
-EventFanOut fan_out(const EventHub& hub, std::string_view event, const std::optional<std::string>& target,
-                    const nlohmann::json& payload) {
+namespace {
+
+EventFanOut messages_of(const std::vector<EventDelivery>& deliveries, std::string_view event,
+                        const nlohmann::json& payload) {
     EventFanOut out;
-    for (const auto& delivery : hub.emit(event, target)) {
+    if (deliveries.empty()) return out;
+    // Each message is the payload's text and a short head (a host listener
+    // gets a copy of the value, counted at its text's size): the total is
+    // known before any copy is made.
+    const std::string payload_text = to_json_text(payload);
+    const std::size_t each = encode_event_text(kMaxSafeInteger, event, "").size() + payload_text.size();
+    if (each > kMaxEventFanOutBytes / deliveries.size()) {
+        out.refused = "the event " + std::string(event) + " would send " + std::to_string(deliveries.size()) +
+                      " copies of " + std::to_string(payload_text.size()) + " bytes, more than " +
+                      std::to_string(kMaxEventFanOutBytes >> 20) + " MiB at once";
+        return out;
+    }
+    for (const auto& delivery : deliveries) {
         if (delivery.to == EventDelivery::To::page) {
-            out.pages.push_back({delivery.page, encode_event(delivery.listener, event, payload)});
+            out.pages.push_back({delivery.page, encode_event_text(delivery.listener, event, payload_text)});
         } else {
             out.host.push_back({delivery.listener, std::string(event), payload});
         }
@@ -130,11 +146,17 @@ EventFanOut fan_out(const EventHub& hub, std::string_view event, const std::opti
     return out;
 }
 
+}  // namespace
+
+EventFanOut fan_out(const EventHub& hub, std::string_view event, const std::optional<std::string>& target,
+                    const nlohmann::json& payload) {
+    return messages_of(hub.emit(event, target), event, payload);
+}
+
 EventFanOut fan_out_to_page(const EventHub& hub, PageId page, std::string_view event, const nlohmann::json& payload) {
-    EventFanOut out = fan_out(hub, event, std::nullopt, payload);
-    std::erase_if(out.pages, [page](const PageEventMessage& m) { return m.page != page; });
-    out.host.clear();
-    return out;
+    std::vector<EventDelivery> deliveries = hub.emit(event, std::nullopt);
+    std::erase_if(deliveries, [page](const EventDelivery& d) { return d.to != EventDelivery::To::page || d.page != page; });
+    return messages_of(deliveries, event, payload);
 }
 
 }  // namespace ixel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <unordered_map>
 
 namespace ixel {
 namespace {
@@ -25,12 +26,35 @@ MenuFault bad_argument(std::string_view argument, std::string reason) {
 
 MenuFault cannot(std::string reason) { return MenuFault{std::nullopt, std::move(reason)}; }
 
-// Whether `inner` is `outer` or lies somewhere inside it.
+// Whether `inner` is `outer` or lies somewhere inside it; a submenu that
+// appears in several places is looked into once.
 bool contains(const MenuNode& outer, const MenuNode* inner) {
-    if (&outer == inner) return true;
-    return std::any_of(outer.children.begin(), outer.children.end(),
-                       [inner](const MenuNodePtr& child) { return contains(*child, inner); });
+    std::set<const MenuNode*> seen{&outer};
+    std::vector<const MenuNode*> todo{&outer};
+    while (!todo.empty()) {
+        const MenuNode* node = todo.back();
+        todo.pop_back();
+        if (node == inner) return true;
+        for (const MenuNodePtr& child : node->children) {
+            if (seen.insert(child.get()).second) todo.push_back(child.get());
+        }
+    }
+    return false;
 }
+
+const MenuNode* find_in(const MenuNode& menu, std::string_view id, std::set<const MenuNode*>& searched) {
+    for (const MenuNodePtr& child : menu.children) {
+        if (child->id == id) return child.get();
+    }
+    for (const MenuNodePtr& child : menu.children) {
+        if (!child->holds_items() || !searched.insert(child.get()).second) continue;
+        if (const MenuNode* found = find_in(*child, id, searched)) return found;
+    }
+    return nullptr;
+}
+
+// What a menu past the entry limit counts as: counting stops there.
+constexpr std::size_t kOver = kMaxMenuEntries + 1;
 
 json handle_json(const MenuNode& node) { return node.handle ? json(node.handle) : json(nullptr); }
 
@@ -104,15 +128,53 @@ MenuCheck remove_item(MenuNode& menu, const MenuNode& item) {
     return std::nullopt;
 }
 
+MenuCheck check_menu_sizes(std::span<const MenuNodePtr> roots) {
+    // What each node looked at draws below it, at most kOver. A node is
+    // entered with kOver, so one met again on its own path (which the
+    // addition rule never lets happen) counts as too large.
+    std::unordered_map<const MenuNode*, std::size_t> drawn;
+    struct Frame {
+        const MenuNode* node;
+        std::size_t next = 0;   // the next child to count
+        std::size_t total = 0;  // what the children counted so far draw
+    };
+    const auto add = [](std::size_t total, std::size_t below) { return std::min(kOver, total + 1 + below); };
+    std::size_t steps = 0;
+    for (const MenuNodePtr& root : roots) {
+        if (!root || !drawn.try_emplace(root.get(), kOver).second) continue;
+        std::vector<Frame> stack{{root.get()}};
+        while (!stack.empty()) {
+            if (++steps > kMaxMenuWalkSteps) {
+                return cannot("the page's menus are too large to check (more than " +
+                              std::to_string(kMaxMenuWalkSteps) + " nodes and links)");
+            }
+            Frame& frame = stack.back();
+            if (frame.next < frame.node->children.size()) {
+                const MenuNode* child = frame.node->children[frame.next++].get();
+                const auto [known, fresh] = drawn.try_emplace(child, kOver);
+                if (fresh) {
+                    stack.push_back({child});
+                } else {
+                    frame.total = add(frame.total, known->second);
+                }
+                continue;
+            }
+            const std::size_t total = frame.total;
+            drawn[frame.node] = total;
+            stack.pop_back();
+            if (total > kMaxMenuEntries) {
+                return cannot("a menu would draw more than " + std::to_string(kMaxMenuEntries) +
+                              " entries (a submenu counts at every place it appears)");
+            }
+            if (!stack.empty()) stack.back().total = add(stack.back().total, total);
+        }
+    }
+    return std::nullopt;
+}
+
 const MenuNode* find_menu_item(const MenuNode& menu, std::string_view id) {
-    for (const MenuNodePtr& child : menu.children) {
-        if (child->id == id) return child.get();
-    }
-    for (const MenuNodePtr& child : menu.children) {
-        if (!child->holds_items()) continue;
-        if (const MenuNode* found = find_menu_item(*child, id)) return found;
-    }
-    return nullptr;
+    std::set<const MenuNode*> searched{&menu};
+    return find_in(menu, id, searched);
 }
 
 json describe_menu_node(const MenuNode& node) {

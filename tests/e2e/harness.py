@@ -372,6 +372,17 @@ def dashboard_listens(checks, dash, since):
                         dash.wait_report("listening", since=since, timeout=40) is not None)
 
 
+def reload_quiet_dashboard(checks, dash, client):
+    """Reloads the panel's dashboard as the page named `client`, without
+    autoplay and without its own subscriptions (so that large states are not
+    reported back to the test server); a new name, since the old page may
+    take one more action on its way out. False after a failed check."""
+    since = dash.mark()
+    dash.act("navigate", url=f"/dashboard?client={client}&autoplay=0&listen=none")
+    return checks.check("the dashboard reloads",
+                        dash.wait_report("loaded", client=client, since=since, timeout=60) is not None)
+
+
 START_ROLES = ("bubble", "panel", "hud")  # the windows the program makes at start
 
 

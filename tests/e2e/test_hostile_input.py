@@ -411,12 +411,7 @@ def run_cases(t, record):
         return
     if not t.check("the dashboard loads in the panel", dash.wait_report("loaded", since=since, timeout=60)):
         return
-    # Again without the page's own subscriptions, so that a state of several
-    # megabytes is not reported back to the test server.
-    # A new client name: the old page may take one more action on its way out.
-    since = dash.mark()
-    dash.act("navigate", url=f"/dashboard?client={CLIENT}&autoplay=0&listen=none")
-    if not t.check("the dashboard reloads", dash.wait_report("loaded", client=CLIENT, since=since, timeout=60)):
+    if not harness.reload_quiet_dashboard(t, dash, CLIENT):
         return
     dash = PageClient(dash)
     dash.eval(HELPERS)

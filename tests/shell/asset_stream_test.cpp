@@ -134,6 +134,61 @@ TEST(AssetStream, RunsAheadOfThePageByTheRoundTripsOut) {
     EXPECT_EQ(read_until_blocked(), kTripBytes);
 }
 
+// A page's process that stopped taking data leaves the stream waiting for
+// a round trip that never comes: when the scheme drops the reading, the
+// waiting read is woken and fails, and the stream reads nothing more.
+TEST(AssetStream, ADroppedReadingWakesTheWaitingReadWithAFailure) {
+    const Bytes original = sample(kTripBytes * (kTripsAhead + 1));
+    const Bytes stored = assetgen::stored_stream(original, 30000);
+    const AssetEntry entry{"/f", stored, original.size()};
+    AssetStreams streams;
+    auto served = streams.open(nullptr, entry, StreamClock::now());
+    ASSERT_TRUE(served);
+    std::vector<std::function<void()>> out;  // never called back
+    const auto input =
+        asset_stream_new(entry, [&out](std::function<void()> back) { out.push_back(std::move(back)); }, *served);
+    served->reset();
+
+    struct Reader {
+        Bytes buffer = Bytes(kAssetPieceBytes);
+        std::size_t total = 0;
+        std::string error;
+        bool failed = false;
+        static void on_read(GObject* source, GAsyncResult* result, gpointer data) {
+            auto* self = static_cast<Reader*>(data);
+            GError* raw = nullptr;
+            const gssize got = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &raw);
+            if (got > 0) {
+                self->total += static_cast<std::size_t>(got);
+                g_input_stream_read_async(G_INPUT_STREAM(source), self->buffer.data(), self->buffer.size(),
+                                          G_PRIORITY_DEFAULT, nullptr, &Reader::on_read, self);
+                return;
+            }
+            self->failed = got < 0 && g_error_matches(raw, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
+            if (raw) {
+                self->error = raw->message;
+                g_error_free(raw);
+            }
+        }
+    } reader;
+    g_input_stream_read_async(input.get(), reader.buffer.data(), reader.buffer.size(), G_PRIORITY_DEFAULT, nullptr,
+                              &Reader::on_read, &reader);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_EQ(reader.total, kTripBytes * kTripsAhead) << "waiting for the page";
+    EXPECT_EQ(streams.running(), 1u);
+
+    EXPECT_EQ(streams.drop_stalled(StreamClock::now() + kStalledStreamAfter), 1u);
+    for (int i = 0; i < 1000 && !reader.failed; ++i) {
+        g_main_context_iteration(nullptr, FALSE);
+        g_usleep(1000);
+    }
+    EXPECT_TRUE(reader.failed) << reader.error;
+    EXPECT_EQ(reader.error, "dropped: the reader took no data for 30 s");
+    EXPECT_EQ(reader.total, kTripBytes * kTripsAhead);
+    EXPECT_EQ(streams.running(), 0u);
+}
+
 TEST(AssetStream, ABadStoredStreamEndsInAnErrorNotAnEnd) {
     const Bytes original = sample(20000);
     const Bytes stored = assetgen::stored_stream(original, 4096);

@@ -174,6 +174,32 @@ TEST_F(BridgeRouterTest, RefusesAListenBeyondTheCap) {
     EXPECT_TRUE(error.starts_with("too many listeners")) << error;
 }
 
+// One emit of a payload near the request limit to a page's 1024 listeners
+// would build gigabytes of messages at once: the emit is refused whole when
+// its copies together pass the bound, and sent when they stay within it.
+TEST_F(BridgeRouterTest, AnEventsCopiesTogetherStayWithinTheFanOutBound) {
+    const std::string big(std::size_t{3} << 20, 'x');  // 3 MiB: 22 copies pass 64 MiB, 21 do not
+    const auto emit = [&] {
+        return send(kDashboard, json{{"id", 5}, {"kind", "emit"}, {"event", "ixel-hud"}, {"payload", big}});
+    };
+    for (int i = 0; i < 21; ++i) listen(kHud, "ixel-hud");
+    auto sent = emit();
+    EXPECT_EQ(error_of(sent), "(ok)");
+    EXPECT_EQ(sent.events.pages.size(), 21u);
+
+    hub.listen_host("ixel-hud");  // a host listener's copy counts too
+    const auto refused = emit();
+    EXPECT_EQ(error_of(refused),
+              "the event ixel-hud would send 22 copies of " + std::to_string(big.size() + 2) + " bytes, more than 64 MiB at once");
+    EXPECT_TRUE(refused.events.pages.empty());
+    EXPECT_TRUE(refused.events.host.empty());
+
+    // The host's own event to one page counts that page's listeners only.
+    for (int i = 0; i < 40; ++i) listen(kBubble, "ixel-hud");
+    EXPECT_EQ(fan_out_to_page(hub, kHud.id, "ixel-hud", big).pages.size(), 21u);
+    EXPECT_FALSE(fan_out(hub, "ixel-hud", std::nullopt, big).refused.empty());
+}
+
 TEST_F(BridgeRouterTest, EveryRequestGetsOneReply) {
     struct Case {
         std::string text;

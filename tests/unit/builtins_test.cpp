@@ -125,10 +125,10 @@ TEST_F(BuiltinsTest, AnEndedPageTakesItsTrayMenuBarAndShortcutsAlong) {
 TEST_F(BuiltinsTest, ATrayIconFolderIsAbsoluteInTheSystemsOwnStyle) {
     const auto tray = made(1, "tray.new");
 #if defined(_WIN32)
-    const std::string absolute = "C:\\Users\\me\\icons";
+    const std::string absolute = "C:\\Users\\me\\AppData\\Local\\com.velmor.ixel.desktop\\icons";
     const std::string relative = "icons\\tray";
 #else
-    const std::string absolute = "/home/me/icons";
+    const std::string absolute = "/home/me/.cache/com.velmor.ixel.desktop/icons";
     const std::string relative = "icons/tray";
 #endif
     EXPECT_TRUE(call(1, "tray.set_temp_dir_path", {{"tray", tray}, {"path", absolute}}));
@@ -185,6 +185,131 @@ TEST_F(BuiltinsTest, WindowCloseRepliesBeforeTheWindowCloses) {
     EXPECT_FALSE(logged("close panel"));
     platform_.run_queued();
     EXPECT_TRUE(logged("close panel"));
+}
+
+// A page's icon files go only into the program's own runtime or cache
+// folder; anywhere else is refused before any folder is made.
+TEST_F(BuiltinsTest, TrayIconFoldersStayInTheProgramsOwnFolders) {
+    const auto tray = made(1, "tray.new");
+    struct Case {
+        std::string path;
+        bool taken;
+    };
+#if defined(_WIN32)
+    const std::string within = "C:\\Users\\me\\AppData\\Local\\com.velmor.ixel.desktop";
+    const std::vector<Case> cases{
+        {within, true},
+        {within + "\\tray\\icons", true},
+        {within + "-other", false},
+        {within + "\\..\\Microsoft\\Windows", false},
+        {"C:\\Users\\me\\AppData\\Local", false},
+        {"C:\\Users\\me\\Desktop", false},
+        {"C:\\Windows\\Temp", false},
+    };
+#else
+    const std::string within = "/home/me/.cache/com.velmor.ixel.desktop";
+    const std::vector<Case> cases{
+        {"/run/user/1000/ixel-desktop/tray-icons", true},
+        {"/run/user/1000/ixel-desktop/page", true},
+        {within, true},
+        {within + "/tray/icons/", true},
+        {within + "-other", false},
+        {within + "/../../.config/autostart", false},
+        {"/run/user/1000", false},
+        {"/home/me/.cache", false},
+        {"/home/me/icons", false},
+        {"/etc", false},
+    };
+#endif
+    for (const Case& c : cases) {
+        platform_.icon_folders.clear();
+        const CallReply reply = call(1, "tray.set_temp_dir_path", {{"tray", tray}, {"path", c.path}});
+        EXPECT_EQ(static_cast<bool>(reply), c.taken) << c.path;
+        if (c.taken) continue;
+        EXPECT_TRUE(platform_.icon_folders.empty()) << c.path << ": nothing is made there";
+        EXPECT_TRUE(reply.error().message.starts_with(
+            "invalid argument 'path' for tray.set_temp_dir_path: icon files stay in the program's own folders"))
+            << reply.error().message;
+        EXPECT_FALSE(call(1, "tray.new", {{"temp_dir_path", c.path}})) << c.path;
+    }
+}
+
+// A submenu shared by many menus is drawn at each place; a change that
+// would make any menu the page keeps draw more than the limit is refused
+// and leaves the menu as it was, also when only a tray icon holds that menu.
+TEST_F(BuiltinsTest, AMenuChangeThatWouldDrawTooManyEntriesIsRefused) {
+    const auto shared = made(1, "menu.new", {{"kind", "submenu"}});
+    const auto top = made(1, "menu.new", {{"items", std::vector<std::uint64_t>(800, shared)}});
+    made(1, "tray.new", {{"menu", top}});
+    ASSERT_TRUE(call(1, "resources.close", {{"handle", top}}));
+    std::vector<std::uint64_t> items;
+    for (int i = 0; i < 6; ++i) items.push_back(made(1, "menu.new", {{"kind", "item"}}));
+
+    // 800 places x (the submenu and 6 items) = 5600 entries.
+    const CallReply refused = call(1, "menu.append", {{"menu", shared}, {"items", items}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message,
+              "menu.append: a menu would draw more than 5000 entries (a submenu counts at every place it appears)");
+    EXPECT_EQ(*call(1, "menu.items", {{"menu", shared}}), json::array());
+
+    items.pop_back();  // 800 x 6 = 4800
+    EXPECT_TRUE(call(1, "menu.append", {{"menu", shared}, {"items", items}}));
+    EXPECT_FALSE(call(1, "menu.new", {{"items", std::vector<std::uint64_t>(900, shared)}}));
+}
+
+// Releasing an image's handle frees its share of the page's budget only
+// once nothing shows it any more.
+TEST_F(BuiltinsTest, AnImageCountsAgainstItsPageWhileAMenuItemOrTrayIconHoldsIt) {
+    constexpr int kSide = 4096;  // 64 MiB of pixels: four fill the page's 256 MiB
+    platform_.decoded = {DecodedImage::Outcome::decoded,
+                         Image{kSide, kSide, std::vector<std::uint8_t>(std::size_t{kSide} * kSide * 4)}};
+    const json bytes{{"bytes", "AAAA"}};
+    const auto on_item = made(1, "image.from_bytes", bytes);
+    const auto on_tray = made(1, "image.from_bytes", bytes);
+    made(1, "image.from_bytes", bytes);
+    made(1, "image.from_bytes", bytes);
+    const CallReply full = call(1, "image.from_bytes", bytes);
+    ASSERT_FALSE(full);
+    EXPECT_TRUE(full.error().message.starts_with("image.from_bytes: the page's images would exceed 256 MiB"))
+        << full.error().message;
+
+    const auto item = made(1, "menu.new", {{"kind", "item"}, {"icon", on_item}});
+    const auto tray = made(1, "tray.new", {{"icon", on_tray}});
+    ASSERT_TRUE(call(1, "resources.close", {{"handle", on_item}}));
+    ASSERT_TRUE(call(1, "resources.close", {{"handle", on_tray}}));
+    EXPECT_FALSE(call(1, "image.from_bytes", bytes)) << "both are still shown";
+
+    ASSERT_TRUE(call(1, "menu.set_icon", {{"item", item}, {"icon", nullptr}}));
+    EXPECT_TRUE(call(1, "image.from_bytes", bytes));
+    EXPECT_FALSE(call(1, "image.from_bytes", bytes));
+    ASSERT_TRUE(call(1, "resources.close", {{"handle", tray}}));
+    EXPECT_TRUE(call(1, "image.from_bytes", bytes));
+}
+
+// A page may not take the keys every application answers itself, and holds
+// a bounded number of global shortcuts.
+TEST_F(BuiltinsTest, PageShortcutsLeaveTheDesktopsOwnKeysAndAreBounded) {
+    for (const char* key : {"Ctrl+C", "control+v", "Control+X", "CmdOrCtrl+Z", "Ctrl+A", "Ctrl+Shift+Z", "Ctrl+Y",
+                            "Ctrl+Shift+C", "Ctrl+Insert", "Alt+Tab", "Alt+F4"}) {
+        const CallReply refused = call(1, "shortcut.register", {{"shortcut", key}});
+        ASSERT_FALSE(refused) << key;
+        EXPECT_TRUE(refused.error().message.ends_with(" belongs to every application of the desktop"))
+            << refused.error().message;
+    }
+    EXPECT_TRUE(shortcuts_.registered.empty());
+    EXPECT_TRUE(call(1, "shortcut.register", {{"shortcut", "Control+Alt+C"}}));
+
+    std::vector<std::string> many;
+    for (int i = 1; i <= 24; ++i) many.push_back("Control+Alt+F" + std::to_string(i));
+    for (int i = 1; i <= 24; ++i) many.push_back("Control+Super+F" + std::to_string(i));
+    for (int i = 1; i <= 15; ++i) many.push_back("Alt+Super+F" + std::to_string(i));
+    ASSERT_TRUE(call(1, "shortcut.register", {{"shortcuts", many}}));  // 64 with Control+Alt+C
+    const CallReply over = call(1, "shortcut.register", {{"shortcut", "Alt+Super+F16"}});
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error().message, "shortcut.register: a page holds at most 64 global shortcuts; unregister some first");
+    EXPECT_TRUE(call(2, "shortcut.register", {{"shortcut", "Alt+Super+F16"}})) << "the bound is each page's";
+    ASSERT_TRUE(call(1, "shortcut.unregister", {{"shortcut", "Control+Alt+C"}}));
+    EXPECT_TRUE(call(1, "shortcut.register", {{"shortcut", "Alt+Super+F17"}}));
 }
 
 }  // namespace

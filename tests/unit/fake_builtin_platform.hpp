@@ -19,6 +19,8 @@ public:
     std::vector<std::string> log;
     MenuClick click;
     std::shared_ptr<MenuNode> last_drawn;  // the menu a tray item drew last
+    DecodedImage decoded;                  // what every decoding gives
+    std::vector<std::string> icon_folders; // the folders asked to hold icon files, in order
 
     // Runs the steps queued so far (and those they queue).
     void run_queued() {
@@ -50,20 +52,39 @@ public:
         return fail("there is no pointer");
     }
 
-    DecodedImage decode_image(std::span<const std::uint8_t>, ImageLimits) override { return {}; }
+    DecodedImage decode_image(std::span<const std::uint8_t>, ImageLimits) override { return decoded; }
     std::optional<std::string> read_regular_file(const std::string&, std::size_t) override { return std::nullopt; }
 
     std::unique_ptr<TrayItem> create_tray_item(const std::string& id) override {
         return std::make_unique<Item>(id, *this);
     }
-    std::string own_icon_folder() override { return "/run/icons"; }
-    bool usable_icon_folder(const std::string&) override { return true; }
+    // The folders of a user "me", as each system's own desktop gives them.
+#if defined(_WIN32)
+    std::string own_icon_folder() override { return {}; }  // the Windows tray takes no files
+    paths::NativeFolders path_environment() override {
+        paths::KnownFolders folders;
+        folders.profile = "C:\\Users\\me";
+        folders.local_app_data = "C:\\Users\\me\\AppData\\Local";
+        return folders;
+    }
+#else
+    std::string own_icon_folder() override { return "/run/user/1000/ixel-desktop/tray-icons"; }
+    paths::NativeFolders path_environment() override {
+        paths::XdgEnvironment env;
+        env.home = "/home/me";
+        env.runtime_dir = "/run/user/1000";
+        return env;
+    }
+#endif
+    bool usable_icon_folder(const std::string& path) override {
+        icon_folders.push_back(path);
+        return true;
+    }
 
     std::string theme() override { return "light"; }
     void watch_theme(std::function<void()>) override {}
     std::string engine_version() override { return "fake"; }
     std::string bundle_type() override { return "plain build"; }
-    paths::NativeFolders path_environment() override { return {}; }
     std::string current_directory() override { return "/"; }
 
     void emit_to_page(PageId page, std::string_view event, const nlohmann::json& payload) override {

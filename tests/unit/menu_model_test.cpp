@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,6 +160,71 @@ TEST(MenuModel, ASharedItemIsListedOnce) {
     Fixture f;
     f.menu->children.push_back(f.inner);  // also inside the submenu
     EXPECT_EQ(menu_nodes(f.menu).size(), 6u);
+}
+
+// A submenu with `count` plain items.
+MenuNodePtr filled(std::size_t count) {
+    auto menu = node(Kind::submenu);
+    for (std::size_t i = 0; i < count; ++i) menu->children.push_back(node(Kind::item));
+    return menu;
+}
+
+// A submenu that holds `inner` `times` times.
+MenuNodePtr sharing(const MenuNodePtr& inner, std::size_t times) {
+    auto menu = node(Kind::submenu);
+    menu->children.assign(times, inner);
+    return menu;
+}
+
+TEST(MenuModel, AMenuDrawsAtMostTheEntryLimitCountingASubmenuAtEachPlace) {
+    struct Case {
+        const char* what;
+        std::function<std::vector<MenuNodePtr>()> roots;
+        MenuCheck expected;
+    };
+    const MenuCheck too_many = cannot("a menu would draw more than 5000 entries (a submenu counts at every place it appears)");
+    const std::vector<Case> cases{
+        {"entries up to the limit", [] { return std::vector{filled(kMaxMenuEntries)}; }, std::nullopt},
+        {"one more", [] { return std::vector{filled(kMaxMenuEntries + 1)}; }, too_many},
+        // 2 x (the submenu and its 2499 items) = 5000; with 2500 items, 5002.
+        {"a shared submenu at each place", [] { return std::vector{sharing(filled(2499), 2)}; }, std::nullopt},
+        {"a shared submenu beyond", [] { return std::vector{sharing(filled(2500), 2)}; }, too_many},
+        {"any root beyond", [] { return std::vector{filled(3), sharing(filled(9), 1000)}; }, too_many},
+        {"roots in bounds sharing nodes",
+         [] {
+             const auto shared = filled(2000);
+             return std::vector{sharing(shared, 2), sharing(shared, 2), shared};
+         },
+         std::nullopt},
+        {"more than the walk's steps",
+         [] {
+             std::vector<MenuNodePtr> roots;
+             for (std::size_t i = 0; i * 1000 <= kMaxMenuWalkSteps; ++i) roots.push_back(filled(1000));
+             return roots;
+         },
+         cannot("the page's menus are too large to check (more than 200000 nodes and links)")},
+    };
+    for (const Case& c : cases) {
+        const std::vector<MenuNodePtr> roots = c.roots();
+        EXPECT_EQ(check_menu_sizes(roots), c.expected) << c.what;
+    }
+}
+
+// Four levels, each holding the one below a thousand times: a handful of
+// nodes that a walk following every link would visit 10^12 times. Each walk
+// looks into a shared submenu once, so every check answers at once.
+TEST(MenuModel, WalksLookIntoASharedSubmenuOnce) {
+    const MenuNodePtr s0 = filled(1000);
+    const MenuNodePtr s3 = sharing(sharing(sharing(s0, 1000), 1000), 1000);
+    const MenuNodePtr outside = node(Kind::submenu);
+    const MenuNodePtr roots[] = {s3};
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(check_addition(*outside, *s3, 9), std::nullopt);
+    EXPECT_EQ(check_addition(*s0, *s3, 9), cannot("handle 9 contains the menu it would be added to"));
+    EXPECT_EQ(find_menu_item(*s3, "nothing"), nullptr);
+    EXPECT_NE(check_menu_sizes(roots), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 }  // namespace

@@ -95,6 +95,9 @@ bool is_valid_operation_name(std::string_view name);
 std::string encode_success(std::optional<RequestId> id, const nlohmann::json& value);
 std::string encode_failure(std::optional<RequestId> id, std::string_view message);
 std::string encode_event(ListenerId listener, std::string_view event, const nlohmann::json& payload);
+// The same with the payload already as its to_json_text, for an event that
+// goes to many listeners.
+std::string encode_event_text(ListenerId listener, std::string_view event, std::string_view payload_text);
 // How every reply text begins, up to and including the comma after its id.
 // A reply that starts with reply_head(std::nullopt) answers a request the
 // host could not read far enough to find its id.

@@ -67,9 +67,17 @@ struct HostEventCall {
     friend bool operator==(const HostEventCall&, const HostEventCall&) = default;
 };
 
+// The most bytes the messages of one event may take together, every
+// listener's copy counted: 1024 listeners of one page and a payload of the
+// largest request would otherwise build gigabytes at once.
+inline constexpr std::size_t kMaxEventFanOutBytes = std::size_t{64} << 20;
+
 struct EventFanOut {
     std::vector<PageEventMessage> pages;
     std::vector<HostEventCall> host;
+    // Why nothing is sent, when the messages would exceed
+    // kMaxEventFanOutBytes; empty when they are sent.
+    std::string refused;
 };
 
 struct RouteResult {
@@ -84,7 +92,9 @@ RouteResult route_request(EventHub& hub, const AccessTable& table, const BridgeC
                           const OperationRunner& operations);
 
 // The messages of one event: to `target` (a window label) or, without one,
-// to everyone, as the hub's delivery rule says.
+// to everyone, as the hub's delivery rule says. None at all, with the
+// reason in `refused`, when together they would exceed kMaxEventFanOutBytes;
+// a page's emit is then refused with that reason.
 EventFanOut fan_out(const EventHub& hub, std::string_view event, const std::optional<std::string>& target,
                     const nlohmann::json& payload);
 

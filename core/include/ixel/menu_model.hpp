@@ -50,6 +50,14 @@ using MenuNodePtr = std::shared_ptr<MenuNode>;
 
 // At most this many items in one menu, and in one call that adds items.
 inline constexpr std::size_t kMaxMenuItems = 1000;
+// At most this many entries drawn for one menu: its items and those of its
+// submenus, a submenu that appears in several places counted at each of
+// them, as the desktop has to draw it there. Sharing submenus would
+// otherwise let a few thousand nodes draw as billions of entries.
+inline constexpr std::size_t kMaxMenuEntries = 5000;
+// At most this many steps (a node, or one link to an item) in one check of
+// a page's menus; each node is looked at once however often it is shared.
+inline constexpr std::size_t kMaxMenuWalkSteps = 200000;
 
 // "menu", "item", "check", "separator", "submenu".
 std::string_view menu_kind_name(MenuNode::Kind kind);
@@ -83,8 +91,13 @@ MenuCheck check_not_empty(const MenuNode& menu);
 // Removes `item` from the menu's own items (not from submenus).
 MenuCheck remove_item(MenuNode& menu, const MenuNode& item);
 
+// Every menu below `roots` (the roots included) draws at most kMaxMenuEntries
+// entries, and the check takes at most kMaxMenuWalkSteps steps: each node is
+// counted once, with what it draws kept for the other places it appears.
+MenuCheck check_menu_sizes(std::span<const MenuNodePtr> roots);
+
 // The first item with that id: the menu's own items first, then inside its
-// submenus, depth first.
+// submenus, depth first. A submenu met again is not searched again.
 const MenuNode* find_menu_item(const MenuNode& menu, std::string_view id);
 
 // What menu.items reports of one node:

@@ -8,10 +8,32 @@ namespace {
 
 constexpr ImageLimits kLimits{kMaxImageSide, kMaxImagePixels};
 
+// An image whose bytes count against its page's budget for as long as
+// anything holds it.
+struct ChargedImage final : Image {
+    ChargedImage(Image image, const std::shared_ptr<ImageBudget>& budget) : Image(std::move(image)), budget_(budget) {
+        budget->bytes += rgba.size();
+    }
+    ~ChargedImage() {
+        if (auto budget = budget_.lock()) budget->bytes -= rgba.size();
+    }
+    ChargedImage(const ChargedImage&) = delete;
+    ChargedImage& operator=(const ChargedImage&) = delete;
+
+private:
+    std::weak_ptr<ImageBudget> budget_;  // gone with the page
+};
+
 CallReply keep(BuiltinState& state, const Call& call, Image image) {
     IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
+    if (page.images->bytes + image.rgba.size() > kMaxImageBytesPerPage) {
+        return args::failed(call.args, "the page's images would exceed " +
+                                           std::to_string(kMaxImageBytesPerPage >> 20) +
+                                           " MiB (an image counts while a handle, menu item or tray icon holds "
+                                           "it); release some with resources.close");
+    }
     IXEL_TRY_ASSIGN(const Handle handle,
-                    add_handle(state, call, page, std::make_shared<Image>(std::move(image))));
+                    add_handle(state, call, page, std::make_shared<ChargedImage>(std::move(image), page.images)));
     return reply(handle);
 }
 

@@ -64,6 +64,21 @@ Result<std::size_t> position_arg(const args::Arguments& arguments, std::size_t s
     return static_cast<std::size_t>(position);
 }
 
+// Every menu the page keeps alive: those it holds handles to, its tray
+// icons' menus and its window menu bars, and `added` (a menu not yet in
+// the table). Each must stay within the drawing limit after a change.
+Result<void> check_page_menus(BuiltinState& state, const Call& call, const PageState& page, const NodePtr& added) {
+    std::vector<NodePtr> roots{added};
+    for (const auto& [handle, resource] : page.handles) {
+        if (auto* node = std::get_if<NodePtr>(&resource)) roots.push_back(*node);
+    }
+    add_tray_menus(page, roots);
+    for (const auto& [label, entry] : state.window_menus) {
+        if (entry.owner == call.page) roots.push_back(entry.menu);
+    }
+    return require(call.args, check_menu_sizes(roots));
+}
+
 Result<Handle> keep(BuiltinState& state, const Call& call, PageState& page, const NodePtr& node) {
     IXEL_TRY_ASSIGN(node->handle, add_handle(state, call, page, node));
     return node->handle;
@@ -124,6 +139,7 @@ CallReply create(BuiltinState& state, const Call& call) {
     if (args::given(call.args, "items")) {
         if (!node->holds_items()) return args::invalid(call.args, "items", "only a menu or submenu holds items");
         IXEL_TRY_ASSIGN(node->children, items_for(page, *node, call.args));
+        IXEL_TRY(check_page_menus(state, call, page, node));
     }
     IXEL_TRY_ASSIGN(const Handle handle, keep(state, call, page, node));
     return reply(handle);
@@ -150,7 +166,13 @@ CallReply add_items(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const NodePtr menu, menu_arg(page, call.args, "menu"));
     IXEL_TRY_ASSIGN(const std::size_t position, at(*menu, call.args));
     IXEL_TRY_ASSIGN(const std::vector<NodePtr> items, items_for(page, *menu, call.args));
-    menu->children.insert(menu->children.begin() + static_cast<std::ptrdiff_t>(position), items.begin(), items.end());
+    const auto first = static_cast<std::ptrdiff_t>(position);
+    menu->children.insert(menu->children.begin() + first, items.begin(), items.end());
+    if (auto sized = check_page_menus(state, call, page, menu); !sized) {
+        const auto begin = menu->children.begin() + first;
+        menu->children.erase(begin, begin + static_cast<std::ptrdiff_t>(items.size()));
+        return std::move(sized).error();
+    }
     queue_menus_redraw(state);
     return reply();
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "call.hpp"
 #include "ixel/builtins/builtins.hpp"
@@ -32,16 +33,25 @@ inline constexpr std::size_t kMaxImageSide = 16384;
 inline constexpr std::size_t kMaxImagePixels = 16 * 1024 * 1024;              // 64 MiB of RGBA
 inline constexpr std::size_t kMaxImageBytesPerPage = std::size_t{256} << 20;  // all images of a page
 inline constexpr std::size_t kMaxEncodedImageBytes = std::size_t{32} << 20;   // files and byte arguments
+inline constexpr std::size_t kMaxShortcutsPerPage = 64;                       // global shortcuts held at once
 
 struct TrayIcon;  // tray.cpp
 
 using Resource = std::variant<std::shared_ptr<Image>, std::shared_ptr<MenuNode>, std::shared_ptr<TrayIcon>>;
 
+// The pixel bytes of a page's images that are alive. An image stays charged
+// until its last holder lets it go (the page's handle, a menu item's icon, a
+// tray icon), so releasing the handle of an image that is still shown does
+// not make room for more (image.cpp).
+struct ImageBudget {
+    std::size_t bytes = 0;
+};
+
 // What one page (one document in a view's top frame) holds.
 struct PageState {
     ViewRef view = nullptr;  // the view that shows it
     std::map<Handle, Resource> handles;
-    std::size_t image_bytes = 0;
+    std::shared_ptr<ImageBudget> images = std::make_shared<ImageBudget>();
     std::map<std::uint64_t, std::string> app_listeners;  // listener id -> application event
     std::set<std::string> shortcuts;                     // canonical accelerators it registered
 };
@@ -79,6 +89,7 @@ PageState* live_page(BuiltinState& state, PageId page);
 // Releases everything the page holds, once it has ended.
 void release_page(BuiltinState& state, PageId page);
 // Registers a new object of the page; fails when the page holds too many.
+// An image must be charged to the page already (image.cpp).
 Result<Handle> add_handle(BuiltinState& state, const Call& call, PageState& page, Resource resource);
 
 // "unknown handle <handle> (...)", for a handle the page does not hold.
@@ -114,6 +125,8 @@ void queue_menus_redraw(BuiltinState& state);
 void menu_item_chosen(BuiltinState& state, const std::shared_ptr<MenuNode>& node, bool checked);
 // Redraws the tray menus now (tray.cpp).
 void redraw_tray_menus(BuiltinState& state);
+// Adds the menus of the page's tray icons to `menus` (tray.cpp).
+void add_tray_menus(const PageState& page, std::vector<std::shared_ptr<MenuNode>>& menus);
 
 // --- windows (window.cpp) ----------------------------------------------
 

@@ -7,11 +7,6 @@
 namespace ixel::builtins {
 namespace {
 
-std::size_t resource_image_bytes(const Resource& resource) {
-    if (auto* image = std::get_if<std::shared_ptr<Image>>(&resource)) return (*image)->rgba.size();
-    return 0;
-}
-
 CallReply close_handle(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const Handle handle, args::id(call.args, "handle"));
     IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
@@ -19,7 +14,6 @@ CallReply close_handle(BuiltinState& state, const Call& call) {
     if (it == page.handles.end()) return unknown_handle(call.args, handle);
     Resource released = std::move(it->second);
     page.handles.erase(it);
-    page.image_bytes -= resource_image_bytes(released);
     if (auto* menu = std::get_if<std::shared_ptr<MenuNode>>(&released)) (*menu)->handle = 0;
     return reply();
 }
@@ -64,14 +58,7 @@ Result<Handle> add_handle(BuiltinState& state, const Call& call, PageState& page
         return args::failed(call.args, "the page holds " + std::to_string(kMaxHandlesPerPage) +
                                            " objects already; release some with resources.close");
     }
-    const std::size_t image_bytes = resource_image_bytes(resource);
-    if (page.image_bytes + image_bytes > kMaxImageBytesPerPage) {
-        return args::failed(call.args, "the page's images would exceed " +
-                                           std::to_string(kMaxImageBytesPerPage >> 20) +
-                                           " MiB; release some with resources.close");
-    }
     const Handle handle = state.next_handle++;
-    page.image_bytes += image_bytes;
     page.handles.emplace(handle, std::move(resource));
     return handle;
 }

@@ -10,8 +10,19 @@
 namespace ixel::builtins {
 namespace {
 
-constexpr std::size_t kMaxShortcutsPerCall = 64;
+constexpr std::size_t kMaxShortcutsPerCall = kMaxShortcutsPerPage;
 constexpr std::string_view kShortcutEvent = "ixel-shortcut";
+
+// The keys every application of the desktop answers itself (editing, find
+// and save, switching and closing windows), in canonical form. A page that
+// grabbed one would take it from them and see every press of it in every
+// application, typed passwords' copy and paste included.
+constexpr std::string_view kDesktopKeys[] = {
+    "Control+A",        "Control+C",        "Control+V",      "Control+X",        "Control+Z",
+    "Control+Y",        "Control+Shift+Z",  "Control+Shift+C", "Control+Shift+V", "Control+Insert",
+    "Control+Backspace", "Control+Delete",  "Control+F",      "Control+S",        "Alt+Tab",
+    "Alt+Shift+Tab",    "Alt+F4",
+};
 
 // The canonical form of an accelerator argument. A grab of an unmodified
 // key would take that key from every application (and let a page see every
@@ -26,7 +37,11 @@ Result<std::string> checked_accelerator(const args::Arguments& arguments, const 
     if ((accelerator.modifiers & (kModControl | kModAlt | kModSuper)) == 0 && !function_key) {
         return args::invalid(arguments, key, "'" + text + "' needs Control, Alt or Super (or a function key)");
     }
-    return accelerator_text(accelerator);
+    std::string canonical = accelerator_text(accelerator);
+    if (std::find(std::begin(kDesktopKeys), std::end(kDesktopKeys), canonical) != std::end(kDesktopKeys)) {
+        return args::invalid(arguments, key, canonical + " belongs to every application of the desktop");
+    }
+    return canonical;
 }
 
 Result<std::vector<std::string>> accelerators(const args::Arguments& arguments) {
@@ -57,6 +72,10 @@ CallReply register_shortcuts(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(PageState& page, page_of(state, call));
     for (const std::string& accelerator : wanted) {
         if (shortcuts.is_registered(accelerator)) return args::failed(call.args, accelerator + " is already registered");
+    }
+    if (page.shortcuts.size() + wanted.size() > kMaxShortcutsPerPage) {
+        return args::failed(call.args, "a page holds at most " + std::to_string(kMaxShortcutsPerPage) +
+                                           " global shortcuts; unregister some first");
     }
     // All or nothing: a failure takes back what this call registered.
     std::vector<std::string> done;

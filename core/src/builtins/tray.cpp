@@ -2,6 +2,8 @@
 // own. Tray hosts load an icon by name from a folder, so the image is
 // written as a PNG file into a private folder. An icon goes away with its
 // handle and with its page.
+#include <algorithm>
+
 #include "ixel/path_style.hpp"
 #include "ixel/paths.hpp"
 #include "page_tables.hpp"
@@ -36,14 +38,55 @@ Result<void> show_icon(const Call& call, TrayIcon& tray, Handle handle) {
     return {};
 }
 
+constexpr paths::Style kStyle = paths::kNativeStyle;
+
+// The folders a page's icon files may go in: the program's own runtime
+// folder (where its own icon folder is; the cache folder where the session
+// has no runtime folder) and its own cache folder. Anywhere else a page
+// could have folders made in the user's tree and files written there.
+std::vector<std::string> icon_folder_roots(BuiltinState& state) {
+    std::vector<std::string> roots;
+    BuiltinPlatform& platform = state.context.platform;
+    if (const std::string own = platform.own_icon_folder(); !own.empty()) {
+        if (auto runtime = paths::dirname(kStyle, own)) roots.push_back(std::move(*runtime));
+    }
+    if (auto cache = paths::well_known_directory(platform.path_environment(), "app-cache", state.context.settings.identifier)) {
+        roots.push_back(std::move(*cache));
+    }
+    return roots;
+}
+
+// Whether the absolute `path` is `root` or lies inside it, once both are
+// normalized ("a/../.." climbs out).
+bool lies_in(const std::string& path, const std::string& root) {
+    const auto inner = paths::normalize(kStyle, path);
+    const auto outer = paths::normalize(kStyle, root);
+    if (!inner || !outer || outer->empty()) return false;
+    const char separator = kStyle == paths::Style::windows ? '\\' : '/';
+    std::string folder = *outer;
+    if (folder.back() != separator) folder += separator;
+    std::string candidate = *inner;
+    if (candidate.back() != separator) candidate += separator;
+    return candidate.starts_with(folder);
+}
+
 // The folder for icon files from the argument `key`, or the program's own.
-Result<std::string> temp_dir_arg(BuiltinPlatform& platform, const Call& call, const char* key) {
+Result<std::string> temp_dir_arg(BuiltinState& state, const Call& call, const char* key) {
+    BuiltinPlatform& platform = state.context.platform;
     IXEL_TRY_ASSIGN(const auto path, args::text_or_null(call.args, key, false));
     if (!path) return platform.own_icon_folder();
     // Absolute as the system running the program writes paths ("/tmp/a", or
     // "C:\\Temp\\a" on Windows).
-    if (paths::is_absolute(paths::kNativeStyle, *path) != true) {
+    if (paths::is_absolute(kStyle, *path) != true) {
         return args::invalid(call.args, key, "expected an absolute path");
+    }
+    const std::vector<std::string> roots = icon_folder_roots(state);
+    if (std::none_of(roots.begin(), roots.end(), [&](const std::string& root) { return lies_in(*path, root); })) {
+        std::string within;
+        for (const std::string& root : roots) within += (within.empty() ? "" : " or ") + root;
+        return args::invalid(call.args, key,
+                             "icon files stay in the program's own folders: expected a folder in " +
+                                 (within.empty() ? std::string("(none known)") : within));
     }
     if (!platform.usable_icon_folder(*path)) {
         return args::failed(call.args, "cannot use " + *path +
@@ -109,7 +152,7 @@ CallReply create(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const auto visible, args::optional_boolean(call.args, "visible"));
     IXEL_TRY_ASSIGN(const auto left_click, args::optional_boolean(call.args, "show_menu_on_left_click"));
     tray->show_menu_on_left_click = left_click.value_or(true);
-    IXEL_TRY_ASSIGN(tray->temp_dir, temp_dir_arg(state.context.platform, call, "temp_dir_path"));
+    IXEL_TRY_ASSIGN(tray->temp_dir, temp_dir_arg(state, call, "temp_dir_path"));
     IXEL_TRY(require_temp_dir(state.context.platform, call, *tray, tray->temp_dir));
 
     IXEL_TRY_ASSIGN(const Handle handle, add_handle(state, call, page, tray));
@@ -204,7 +247,7 @@ CallReply set_visible(BuiltinState& state, const Call& call) {
 
 CallReply set_temp_dir_path(BuiltinState& state, const Call& call) {
     IXEL_TRY_ASSIGN(const TrayArg arg, tray_of(state, call));
-    IXEL_TRY_ASSIGN(const std::string dir, temp_dir_arg(state.context.platform, call, "path"));
+    IXEL_TRY_ASSIGN(const std::string dir, temp_dir_arg(state, call, "path"));
     IXEL_TRY(require_temp_dir(state.context.platform, call, *arg.tray, dir));
     arg.tray->temp_dir = dir;
     if (arg.tray->icon) IXEL_TRY(show_icon(call, *arg.tray, arg.handle));  // moves the file there
@@ -254,6 +297,12 @@ void redraw_tray_menus(BuiltinState& state) {
         for (auto& [handle, resource] : page.handles) {
             if (auto* tray = std::get_if<TrayPtr>(&resource); tray && (*tray)->menu) (*tray)->item->set_menu((*tray)->menu);
         }
+    }
+}
+
+void add_tray_menus(const PageState& page, std::vector<std::shared_ptr<MenuNode>>& menus) {
+    for (const auto& [handle, resource] : page.handles) {
+        if (auto* tray = std::get_if<TrayPtr>(&resource); tray && (*tray)->menu) menus.push_back((*tray)->menu);
     }
 }
 

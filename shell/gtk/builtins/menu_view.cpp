@@ -13,8 +13,10 @@ namespace {
 using Kind = MenuNode::Kind;
 using NodePtr = std::shared_ptr<MenuNode>;
 
-// Entries one drawing may create: shared submenus could otherwise multiply.
-constexpr int kMaxDrawnEntries = 5000;
+// Entries one drawing may create: the core keeps every menu a page holds
+// within this (shared submenus counted at each place), so the bound only
+// backs that up.
+constexpr int kMaxDrawnEntries = static_cast<int>(kMaxMenuEntries);
 constexpr int kIconSize = 16;
 using ClickPtr = std::shared_ptr<MenuClick>;
 

@@ -21,7 +21,29 @@ namespace {
 struct SchemeState {
     AssetTable table;
     CreationOrigin creation_origin;
+    AssetStreams streams;  // the long files being read, by view
+    guint stalled_check = 0;  // the timer that drops stalled ones while any runs
+
+    ~SchemeState() {
+        if (stalled_check != 0) g_source_remove(stalled_check);
+    }
 };
+
+// Looks for stalled long files every few seconds while any is read.
+void watch_stalled(SchemeState& state) {
+    if (state.stalled_check != 0) return;
+    const auto seconds = static_cast<guint>(kStalledStreamCheck.count());
+    state.stalled_check = g_timeout_add_seconds(
+        seconds,
+        [](gpointer data) -> gboolean {
+            auto* s = static_cast<SchemeState*>(data);
+            s->streams.drop_stalled(StreamClock::now());
+            if (s->streams.running() > 0) return G_SOURCE_CONTINUE;
+            s->stalled_check = 0;
+            return G_SOURCE_REMOVE;
+        },
+        &state);
+}
 
 void finish_not_found(WebKitURISchemeRequest* request) {
     GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not found"));
@@ -53,16 +75,11 @@ PageRoundTrip round_trip_to(WebKitWebView* view) {
     };
 }
 
-// Answers at once with a stream that expands the entry as the engine reads
-// it: no worker thread, and never more than one piece of the file in memory.
-void respond(WebKitURISchemeRequest* request, const AssetEntry& entry, const std::optional<std::string>& allow_origin) {
-    const std::string content_type(content_type_for(entry.path));
-    const auto size = static_cast<gint64>(entry.size);
-    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-    const GObjectPtr<GInputStream> stream = asset_stream_new(entry, view ? round_trip_to(view) : PageRoundTrip{});
-
-    g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream.get(), size);
-    webkit_uri_scheme_response_set_status(response, SOUP_STATUS_OK, nullptr);
+// Finishes the request with `body` of `size` bytes.
+void finish_with(WebKitURISchemeRequest* request, GInputStream* body, gint64 size, guint status,
+                 const std::string& content_type, const std::optional<std::string>& allow_origin) {
+    g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(body, size);
+    webkit_uri_scheme_response_set_status(response, status, nullptr);
     webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
 
     // The engine keeps the content type above to itself; fetch() sees only
@@ -76,6 +93,33 @@ void respond(WebKitURISchemeRequest* request, const AssetEntry& entry, const std
     webkit_uri_scheme_request_finish_with_response(request, response);
 }
 
+// A refused long file: 503 with the reason as its text, readable by the page.
+void finish_refused(WebKitURISchemeRequest* request, const std::string& reason,
+                    const std::optional<std::string>& allow_origin) {
+    const GObjectPtr<GInputStream> body(
+        g_memory_input_stream_new_from_data(g_memdup2(reason.data(), reason.size()), static_cast<gssize>(reason.size()), g_free));
+    finish_with(request, body.get(), static_cast<gint64>(reason.size()), SOUP_STATUS_SERVICE_UNAVAILABLE,
+                "text/plain; charset=utf-8", allow_origin);
+}
+
+// Answers at once with a stream that expands the entry as the engine reads
+// it: no worker thread, and never more than one piece of the file in memory.
+// A long file counts against the view's long files (AssetStreams).
+void respond(SchemeState& state, WebKitURISchemeRequest* request, const AssetEntry& entry,
+             const std::optional<std::string>& allow_origin) {
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    auto served = state.streams.open(static_cast<ViewRef>(view), entry, StreamClock::now());
+    if (!served) {
+        finish_refused(request, served.error().message, allow_origin);
+        return;
+    }
+    if ((*served)->long_file()) watch_stalled(state);
+    const GObjectPtr<GInputStream> stream =
+        asset_stream_new(entry, view ? round_trip_to(view) : PageRoundTrip{}, std::move(*served));
+    finish_with(request, stream.get(), static_cast<gint64>(entry.size), SOUP_STATUS_OK,
+                std::string(content_type_for(entry.path)), allow_origin);
+}
+
 bool method_served(WebKitURISchemeRequest* request) {
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     // Navigations may come without a method; they are reads.
@@ -83,7 +127,7 @@ bool method_served(WebKitURISchemeRequest* request) {
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer user_data) {
-    const auto* state = static_cast<const SchemeState*>(user_data);
+    auto* state = static_cast<SchemeState*>(user_data);
 
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     const char* path = webkit_uri_scheme_request_get_path(request);
@@ -102,7 +146,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer user_data) {
     if (WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request); view && state->creation_origin) {
         allow_origin = state->creation_origin(view);
     }
-    respond(request, *entry, allow_origin);
+    respond(*state, request, *entry, allow_origin);
 }
 
 }  // namespace
@@ -120,7 +164,9 @@ void register_asset_scheme(WebKitWebContext* context, AssetTable table, Creation
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
     // The context owns the state and frees it when it goes.
-    auto state = std::make_unique<SchemeState>(SchemeState{table, std::move(creation_origin)});
+    auto state = std::make_unique<SchemeState>();
+    state->table = table;
+    state->creation_origin = std::move(creation_origin);
     webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_request, state.release(),
                                            [](gpointer data) { delete static_cast<SchemeState*>(data); });
 }

@@ -28,7 +28,7 @@
 #include <utility>
 
 #include "glib/gobject_ptr.hpp"
-#include "ixel/asset_reader.hpp"
+#include "ixel/asset_streams.hpp"
 #include "web/served_pages.hpp"
 
 namespace {
@@ -38,11 +38,10 @@ constexpr gint64 kRestMicroseconds = 1000;
 using ixel::gtk::kTripBytes;
 using ixel::gtk::kTripsAhead;
 
-// One response's reading: the expansion, the stored bytes it has passed and
-// its pace.
+// One response's reading: the expansion (which the scheme may drop), the
+// stored bytes it has passed and its pace.
 struct Serving {
-    std::span<const std::uint8_t> stored;
-    ixel::AssetReader reader;
+    std::shared_ptr<ixel::ServedStream> served;
     ixel::gtk::ServedPages pages;
     ixel::gtk::PageRoundTrip round_trip;  // empty: paced by rests
     std::size_t since_rest = 0;           // bytes handed out since the last rest or round trip
@@ -50,9 +49,9 @@ struct Serving {
     int trips_out = 0;                    // round trips sent and not yet back
     ixel::gtk::GSourcePtr wake;           // the waiting read's source, readied when a trip ends the wait
 
-    Serving(const ixel::AssetEntry& entry, ixel::gtk::PageRoundTrip trip)
-        : stored(entry.brotli), reader(entry), pages(entry.brotli), round_trip(std::move(trip)) {}
-    std::size_t consumed() const { return stored.size() - reader.input_left(); }
+    Serving(std::shared_ptr<ixel::ServedStream> stream, const ixel::AssetEntry& entry, ixel::gtk::PageRoundTrip trip)
+        : served(std::move(stream)), pages(entry.brotli), round_trip(std::move(trip)) {}
+    std::size_t consumed() const { return served->stored_passed(); }
 };
 
 struct IxelAssetStream {
@@ -81,7 +80,10 @@ gint64 rest_left(const Serving* serving) {
 }
 
 // Too far ahead of the page's process: wait for a round trip to come back.
-bool waiting_for_page(const Serving* serving) { return serving != nullptr && serving->trips_out >= kTripsAhead; }
+// A dropped reading waits for nothing: its next read fails.
+bool waiting_for_page(const Serving* serving) {
+    return serving != nullptr && serving->trips_out >= kTripsAhead && !serving->served->dropped();
+}
 
 // Sends a round trip; the stream stays alive until it is back.
 void send_round_trip(GInputStream* stream, Serving* serving) {
@@ -97,10 +99,11 @@ void send_round_trip(GInputStream* stream, Serving* serving) {
 
 gssize read_piece(GInputStream* stream, Serving* serving, void* buffer, gsize count, GError** error) {
     if (serving == nullptr) return 0;  // closed
-    const auto got =
-        serving->reader.read({static_cast<std::uint8_t*>(buffer), std::min(count, ixel::gtk::kAssetPieceBytes)});
+    const auto got = serving->served->read({static_cast<std::uint8_t*>(buffer), std::min(count, ixel::gtk::kAssetPieceBytes)},
+                                           ixel::StreamClock::now());
     if (!got) {
-        g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_INVALID_DATA, got.error().message.c_str());
+        const auto code = serving->served->dropped() ? G_IO_ERROR_TIMED_OUT : G_IO_ERROR_INVALID_DATA;
+        g_set_error_literal(error, G_IO_ERROR, code, got.error().message.c_str());
         return -1;
     }
     serving->pages.advance(serving->consumed());
@@ -119,7 +122,9 @@ gssize read_piece(GInputStream* stream, Serving* serving, void* buffer, gsize co
 
 // Ends the reading: the expansion's buffers and the pages it passed go.
 void stop_serving(IxelAssetStream* self) {
-    if (self->serving) self->serving->pages.finish(self->serving->consumed());
+    if (!self->serving) return;
+    self->serving->pages.finish(self->serving->consumed());
+    self->serving->served->on_dropped(nullptr);
     self->serving.reset();
 }
 
@@ -200,9 +205,18 @@ void ixel_asset_stream_pollable_init(GPollableInputStreamInterface* iface) {
 
 namespace ixel::gtk {
 
-GObjectPtr<GInputStream> asset_stream_new(const AssetEntry& entry, PageRoundTrip round_trip) {
+GObjectPtr<GInputStream> asset_stream_new(const AssetEntry& entry, PageRoundTrip round_trip,
+                                          std::shared_ptr<ServedStream> served) {
+    if (!served) served = std::make_shared<ServedStream>(entry, StreamClock::now());
     auto* stream = static_cast<IxelAssetStream*>(g_object_new(ixel_asset_stream_get_type(), nullptr));
-    stream->serving = std::make_unique<Serving>(entry, std::move(round_trip));
+    stream->serving = std::make_unique<Serving>(std::move(served), entry, std::move(round_trip));
+    // A read waiting for the page is woken when the scheme drops the reading,
+    // and meets the failure. The serving outlives its reading's callback:
+    // stop_serving takes the callback back before the serving goes.
+    Serving* serving = stream->serving.get();
+    serving->served->on_dropped([serving] {
+        if (serving->wake) g_source_set_ready_time(serving->wake.get(), 0);
+    });
     return GObjectPtr<GInputStream>(G_INPUT_STREAM(stream));
 }
 

@@ -5,7 +5,10 @@
 
 #include <functional>
 
+#include <memory>
+
 #include "glib/gobject_ptr.hpp"
+#include "ixel/asset_streams.hpp"
 #include "ixel/assets.hpp"
 
 namespace ixel::gtk {
@@ -35,6 +38,10 @@ using PageRoundTrip = std::function<void(std::function<void()> back)>;
 // stored stream that turns out corrupt, truncated or of the wrong length
 // fails the read that meets it with G_IO_ERROR_INVALID_DATA; the stream
 // never reports the end of a short file. `entry` must outlive it.
-GObjectPtr<GInputStream> asset_stream_new(const AssetEntry& entry, PageRoundTrip round_trip = {});
+// `served` is the reading that the scheme's AssetStreams counts (a new one
+// of its own when none is given): once that is dropped, a read fails with
+// G_IO_ERROR_TIMED_OUT, a read waiting for the page included.
+GObjectPtr<GInputStream> asset_stream_new(const AssetEntry& entry, PageRoundTrip round_trip = {},
+                                          std::shared_ptr<ServedStream> served = {});
 
 }  // namespace ixel::gtk
