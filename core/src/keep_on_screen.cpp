@@ -90,7 +90,7 @@ void note_bubble_home(App& app) {
 
 void keep_on_screen_after_monitor_change(App& app) {
     with_bubble(app, [&](Frame& bubble, std::span<const Monitor> monitors, BubbleHome& home) {
-        const auto to = return_place({bubble, home.monitor, monitors, start_place(home, monitors.front())});
+        const auto to = return_place({bubble, home.monitor, home.position, monitors, start_place(home, monitors.front())});
         if (to) {
             (void)app.shell.move(kBubble, *to);
             bubble.position = *to;
@@ -105,7 +105,8 @@ void keep_on_screen_after_bubble_move(App& app) {
         if (home.position && !centre_shown(bubble, monitors)) {
             const Frame before{*home.position, bubble.size};
             const auto start = start_place(home, monitors.front());
-            const Position to = return_place({before, home.monitor, monitors, start}).value_or(before.position);
+            const Position to =
+                return_place({before, home.monitor, home.position, monitors, start}).value_or(before.position);
             (void)app.shell.move(kBubble, to);
             bubble.position = to;
         }

@@ -119,7 +119,8 @@ std::optional<Position> return_place(const Return& r) {
 
     if (r.left) {
         const Monitor& to = same ? *same : primary;
-        const Position kept = keep_corner_distance(r.bubble, *r.left, to);
+        const Frame before{r.was.value_or(r.bubble.position), r.bubble.size};
+        const Position kept = keep_corner_distance(before, *r.left, to);
         if (shows_wholly(to, Frame{kept, r.bubble.size})) return kept;
     }
     if (r.start && shown_wholly_by_any(Frame{*r.start, r.bubble.size}, r.now)) return r.start;

@@ -43,8 +43,9 @@ def emit(dash, event, payload=None):
 def place_bubble(t, dash, bubble, at):
     moved = dash.act("call", operation="window.set_position", args={"label": "bubble", "x": at[0], "y": at[1]})
     t.check(f"the dashboard moves the bubble to {at}", moved.get("ok"), moved)
-    return t.equal(f"the bubble is at {at}",
-                   xwin.wait_value(lambda: xwin.outer_rect(bubble)[:2], at, timeout=5), at)
+    seen = t.equal(f"the bubble is at {at}", xwin.wait_value(lambda: xwin.outer_rect(bubble)[:2], at, timeout=5), at)
+    time.sleep(0.6)  # the program takes a move as ended once the window has stood still a quarter second
+    return seen
 
 
 def wholly_on(name, wid, margin=0, timeout=5.0):
@@ -61,9 +62,10 @@ def check_wholly_on(t, what, name, wid, margin=0, timeout=5.0):
     return t.check(what, ok, f"window {rect}, monitor {name} {monitor}, after {seconds:.2f} s")
 
 
-def drag(start, end, grip):
-    """A real drag of the bubble: pressed at `start`, let go at `end`; the
-    page starts the drag once the pointer has moved a few pixels."""
+def drag(start, end):
+    """A real drag of the bubble: pressed at `start`, let go at `end` (or
+    where the pointer stops at the screen's edge); the page starts the drag
+    once the pointer has moved a few pixels."""
     def xdotool(*args):
         subprocess.run(["xdotool", *map(str, args)], check=True, timeout=10)
     xdotool("mousemove", "--sync", *start)
@@ -76,7 +78,6 @@ def drag(start, end, grip):
         time.sleep(0.05)
     time.sleep(0.3)
     xdotool("mouseup", 1)
-    del grip
 
 
 def test(t):
@@ -126,6 +127,8 @@ def test(t):
     emit(dash, "ixel-cmd-set-hud", False)
     xwin.key("ctrl+shift+j")
     t.check("the panel goes away and the bubble comes back", wait_viewable(panel, False) and wait_viewable(bubble, True))
+    # xrandr moves what remains to the screen's corner.
+    origin = monitors.layout()[PRIMARY][:2]
     kept = (origin[0] + on_left[0], origin[1] + on_left[1])
     t.equal("the bubble keeps its distance from the top-left corner, on the remaining monitor",
             xwin.wait_value(lambda: xwin.outer_rect(bubble), (*kept, SIZE, SIZE), timeout=2), (*kept, SIZE, SIZE))
@@ -159,7 +162,7 @@ def test(t):
     # Gripped 14 px from its left edge and let go at the screen's right
     # edge, so most of it is past every monitor.
     grip = (before[0] + 14, before[1] + 36)
-    drag(grip, (right_edge + 200, grip[1]), grip)
+    drag(grip, (right_edge + 200, grip[1]))
     xwin.move_pointer(origin[0] + 200, 200)
     t.equal("a drag that ends where no monitor shows the bubble is undone",
             xwin.wait_value(lambda: xwin.outer_rect(bubble), (*before, SIZE, SIZE), timeout=2), (*before, SIZE, SIZE))

@@ -92,7 +92,7 @@ TEST(ReturnPlace, Table) {
         {"unknown, stranded: the start place", bubble_at(2652, 300), std::nullopt, {kLaptop}, kStart},
     };
     for (const ReturnCase& c : cases) {
-        EXPECT_EQ(return_place({c.bubble, c.left, c.now, kStart}), c.expected) << c.what;
+        EXPECT_EQ(return_place({c.bubble, c.left, std::nullopt, c.now, kStart}), c.expected) << c.what;
     }
 }
 
@@ -100,7 +100,15 @@ TEST(ReturnPlace, StartPlaceWhenTheCornerDoesNotFit) {
     // 1038 px above the bottom of a 4K monitor that went away is more than a
     // 1080-px primary has; its start place fits.
     const Monitor big{"DP", {1920, 0}, {3840, 2160}, 1.0};
-    EXPECT_EQ(return_place({bubble_at(3920, 1050), big, std::vector<Monitor>{kLaptop}, kStart}), kStart);
+    EXPECT_EQ(return_place({bubble_at(3920, 1050), big, std::nullopt, std::vector<Monitor>{kLaptop}, kStart}), kStart);
+}
+
+TEST(ReturnPlace, TheCornerIsMeasuredWhereTheBubbleWasBeforeTheDesktopPushedIt) {
+    // The right monitor moved under the laptop; the window manager had
+    // pushed the bubble from (3100, 900) to the screen's new right edge.
+    const Monitor moved{"HDMI", {0, 1080}, {1280, 1024}, 1.0};
+    const std::vector<Monitor> now{kLaptop, moved};
+    EXPECT_EQ(return_place({bubble_at(1848, 900), kRight, Position{3100, 900}, now, kStart}), (Position{1180, 1980}));
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ bool centre_shown(const Frame& window, std::span<const Monitor> monitors);
 struct Return {
     Frame bubble;                   // where it is now
     std::optional<Monitor> left;    // the monitor it was on before; none when unknown
+    // Where it was on that monitor, when known: the desktop may have pushed
+    // it elsewhere since.
+    std::optional<Position> was;
     std::span<const Monitor> now;   // the monitors now, the primary first
     std::optional<Position> start;  // its start place, from the primary's corner
 };
