@@ -140,6 +140,27 @@ def test(t):
     time.sleep(1.5)
     t.equal("the bubble stays where it was", xwin.outer_rect(bubble), (*kept, SIZE, SIZE))
 
+    # --- the monitor right of the primary switched off, the panel up -------------------------
+    # Its top-right corner is the nearer: 476 px from its right edge.
+    place_bubble(t, dash, bubble, (right_x + 732, 300))
+    xwin.key("ctrl+shift+j")
+    t.check("the panel comes up on the right monitor", wait_viewable(panel, True))
+    check_wholly_on(t, "the panel is wholly on the right monitor", LEFT, panel, MARGIN)
+    emit(dash, "ixel-cmd-set-hud", True)
+    t.check("the HUD is shown again", wait_viewable(hud, True))
+    monitors.remove(LEFT)
+    check_wholly_on(t, "within a second the panel leaves the monitor switched off", PRIMARY, panel, MARGIN,
+                    timeout=RESCUE_SECONDS)
+    check_wholly_on(t, "within a second the HUD leaves it too", PRIMARY, hud, MARGIN, timeout=RESCUE_SECONDS)
+    emit(dash, "ixel-cmd-set-hud", False)
+    xwin.key("ctrl+shift+j")
+    t.check("the panel goes away, the bubble comes back", wait_viewable(panel, False) and wait_viewable(bubble, True))
+    from_right = (origin[0] + 1920 - 476 - SIZE, 300)
+    t.equal("the bubble is as far from the primary's top-right corner as it was from the one it left",
+            xwin.wait_value(lambda: xwin.outer_rect(bubble), (*from_right, SIZE, SIZE), timeout=2),
+            (*from_right, SIZE, SIZE))
+    t.check("the right monitor is switched on again", monitors.add(LEFT, 1280, 1024, right_x, 0), monitors.layout())
+
     # --- the bubble's monitor shrinks, then moves --------------------------------------------
     near_corner = (right_x + 1280 - SIZE - 40, 1024 - SIZE - 30)
     place_bubble(t, dash, bubble, near_corner)
