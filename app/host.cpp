@@ -8,6 +8,7 @@
 #include "ixel/bridge_protocol.hpp"
 #include "ixel/commands.hpp"
 #include "ixel/dashboard_events.hpp"
+#include "ixel/keep_on_screen.hpp"
 #include "ixel/desktop.hpp"
 #include "ixel/panel.hpp"
 #include "ixel/preview.hpp"
@@ -39,6 +40,9 @@ Result<std::unique_ptr<Host>> Host::build(const AppContext& context) {
     parts->app = std::make_unique<App>(parts->desktop->shell());
 
     App& app = *parts->app;
+    for (const WindowSettings& window : context.settings->windows) {
+        if (window.label == kBubble) app.bubble_home.start = window.position;
+    }
     parts->desktop->set_callbacks(HostCallbacks{
         .on_window_event = [&app](std::string_view label, WindowEvent event) {
             return handle_window_event(app, label, event);
@@ -68,6 +72,7 @@ Result<void> Host::Parts::setup() {
     // purpose: it costs only the start at the next log-in, never this run.
     (void)desktop->enable_autostart();
     desktop->hide_page_while_unseen(kBubble);
+    note_bubble_home(*app);
     IXEL_TRY(desktop->bind_show_shortcut(
         ShowShortcut{kShowShortcut, kMenuShow, kShowShortcutPortalId, kShowShortcutDescription}));
     // The tray icon's tooltip is the product's name.

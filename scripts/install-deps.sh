@@ -21,6 +21,7 @@ runtime_packages=(
 )
 test_packages=(
   xvfb openbox xcompmgr xdotool x11-utils x11-xserver-utils wmctrl imagemagick
+  xserver-xorg-core xserver-xorg-video-dummy
   dbus dbus-x11 libglib2.0-bin python3-dbus python3-gi gir1.2-webkit2-4.1 xdg-desktop-portal
   at-spi2-core python3-pyatspi
   weston xwayland

@@ -1,22 +1,18 @@
 #include "ixel/hud_window.hpp"
 
+#include "ixel/keep_on_screen.hpp"
 #include "ixel/placement.hpp"
 #include "ixel/settings.hpp"
 
 namespace ixel {
-namespace {
 
-// Moves the HUD beside the bubble; a failed read of the bubble's position or
-// monitor leaves it where it was, a failed scale read counts as 1.0.
 void place_hud_beside_bubble(Shell& shell) {
     const auto position = shell.outer_position(kBubble);
-    const MonitorLookup monitor = shell.current_monitor(kBubble);
+    const MonitorLookup monitor = bubble_monitor(shell);
     if (!position || !monitor) return;
     const double scale = shell.scale_factor(kHud).value_or(1.0);
     (void)shell.move(kHud, place_hud(*position, *monitor, scale));
 }
-
-}  // namespace
 
 void set_hud(App& app, bool visible) {
     Shell& shell = app.shell;

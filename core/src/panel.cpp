@@ -1,24 +1,27 @@
 #include "ixel/panel.hpp"
 
+#include "ixel/keep_on_screen.hpp"
 #include "ixel/placement.hpp"
 #include "ixel/settings.hpp"
 #include "ixel/state.hpp"
 
 namespace ixel {
-namespace {
 
-// Moves the panel beside the bubble. Any failed read of the bubble's
-// geometry leaves the panel where it was; a failed scale read counts as 1.0.
 void place_panel_beside_bubble(Shell& shell) {
     const auto position = shell.outer_position(kBubble);
     const auto size = shell.outer_size(kBubble);
-    const MonitorLookup monitor = shell.current_monitor(kBubble);
+    const MonitorLookup monitor = bubble_monitor(shell);
     if (!position || !size || !monitor) return;
     const double scale = shell.scale_factor(kPanel).value_or(1.0);
-    (void)shell.move(kPanel, place_panel(*position, size->height, *monitor, scale));
+    (void)shell.move(kPanel, place_panel(*position, size->height, *monitor, scale, shell.outer_size(kPanel)));
 }
 
-}  // namespace
+void place_shown_panel_again(App& app) {
+    Shell& shell = app.shell;
+    if (!shell.has_window(kPanel) || !shell.has_window(kBubble)) return;
+    if (shell.is_visible(kPanel) != true || shell.is_maximized(kPanel) == true) return;
+    place_panel_beside_bubble(shell);
+}
 
 void put_away_panel(App& app) {
     Shell& shell = app.shell;

@@ -46,10 +46,12 @@ std::int32_t scale_constant(double logical, double scale) {
 }
 
 Position place_panel(Position bubble, std::uint32_t bubble_height,
-                     const std::optional<Monitor>& monitor, double scale) {
+                     const std::optional<Monitor>& monitor, double scale,
+                     std::optional<Size> outer) {
+    const Size frame = outer.value_or(Size{});
     const Wide gap = scale_constant(kPanelGap, scale);
-    const Wide height = scale_constant(kPanelHeight, scale);
-    const Wide width = scale_constant(kPanelWidth, scale);
+    const Wide height = std::max<Wide>(scale_constant(kPanelHeight, scale), frame.height);
+    const Wide width = std::max<Wide>(scale_constant(kPanelWidth, scale), frame.width);
     const Wide margin = scale_constant(kPanelMargin, scale);
 
     const Wide bx = bubble.x, by = bubble.y;

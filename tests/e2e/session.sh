@@ -19,6 +19,9 @@
 #   --name NAME        artifact folder name (default: basename of CMD's last arg)
 #   --home DIR         use DIR for HOME and XDG_* (created if missing, kept)
 #   --screen WxHxD     Xvfb screen (default 1920x1080x24)
+#   --monitors         Xorg with the dummy driver instead of Xvfb, so monitors
+#                      can be added, removed, moved and resized (monitors.py);
+#                      starts with one 1920x1080 monitor; needs root
 #   --no-compositor    do not start xcompmgr
 #   --compositor-shadows  start xcompmgr with the shadows it draws itself (-c)
 #   --no-dashboard     do not start the test dashboard server
@@ -53,6 +56,7 @@ dashboard_ports=(3000)
 dashboard_server=1
 sound=0
 accessibility=0
+monitors=0
 
 usage() { sed -n '2,/^set -uo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'; }
 
@@ -68,6 +72,7 @@ while [ $# -gt 0 ]; do
     --dashboard-by-test) dashboard_server=0; shift ;;
     --sound) sound=1; shift ;;
     --accessibility) accessibility=1; shift ;;
+    --monitors) monitors=1; shift ;;
     -h|--help) usage; exit 0 ;;
     --) shift; break ;;
     -*) echo "session.sh: unknown option $1" >&2; exit 2 ;;
@@ -213,15 +218,26 @@ unset WAYLAND_DISPLAY SESSION_MANAGER DESKTOP_STARTUP_ID XDG_SESSION_TYPE \
 # --- X server ---------------------------------------------------------------
 # -displayfd makes Xvfb pick a free display itself and report it when ready,
 # which is race-free when several sessions start at once.
-exec {dfd}>"$session_dir/display"
-IXEL_E2E_SESSION="$token" setsid Xvfb -displayfd "$dfd" -screen 0 "$screen" -nolisten tcp \
-  -noreset >"$logs/xvfb.log" 2>&1 </dev/null &
-started_pids+=("$!")
-exec {dfd}>&-
-wait_until 15 "Xvfb" test -s "$session_dir/display"
-DISPLAY=":$(tr -d '[:space:]' <"$session_dir/display")"
-export DISPLAY
-wait_until 10 "X display $DISPLAY" xdpyinfo
+# start_x_server NAME CMD... : starts the X server CMD (given -displayfd)
+# and exports DISPLAY once it answers.
+start_x_server() {
+  local what="$1" dfd
+  shift
+  exec {dfd}>"$session_dir/display"
+  IXEL_E2E_SESSION="$token" setsid "$@" -displayfd "$dfd" >"$logs/$what.log" 2>&1 </dev/null &
+  started_pids+=("$!")
+  exec {dfd}>&-
+  wait_until 20 "$what" test -s "$session_dir/display"
+  DISPLAY=":$(tr -d '[:space:]' <"$session_dir/display")"
+  export DISPLAY
+  wait_until 10 "X display $DISPLAY" xdpyinfo
+}
+if [ "$monitors" = 1 ]; then
+  . "$here/monitors_server.sh"
+  start_monitors_server
+else
+  start_x_server xvfb Xvfb -screen 0 "$screen" -nolisten tcp -noreset
+fi
 
 # --- D-Bus session bus -------------------------------------------------------
 start dbus dbus-daemon --session --nofork --nopidfile --address="unix:path=$session_dir/runtime/bus"

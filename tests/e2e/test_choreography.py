@@ -12,7 +12,6 @@ dashboard unchanged."""
 
 import re
 import subprocess
-import sys
 import time
 
 import harness
@@ -20,24 +19,34 @@ import xwin
 from harness import Dashboard
 
 # Start-up place of the bubble and the places computed from it on the
-# 1920x1080 screen at scale 1 (bubble 72 px high, panel 420x700, HUD 380x132):
-#   panel: above = 620-12-700 < 8, so below = 620+72+12 = 704, held to
-#          1080-700-8 = 372; x = 1180 (high bound 1920-420-8 = 1492).
+# 1920x1080 screen at scale 1 (bubble 72 px high, panel 420x700 inside the
+# window manager's frame, whose outer size W x H is read once it is framed;
+# HUD 380x132):
+#   panel: above = 620-12-H < 8, so below = 620+72+12 = 704, held to
+#          1080-H-8; x = 1180 (high bound 1920-W-8).
 #   HUD:   x = 1180+36-190 = 1026; above = 620-132-14 = 474 >= 8.
 BUBBLE = (1180, 620)
 BUBBLE_CENTRE = (BUBBLE[0] + 36, BUBBLE[1] + 36)
-PANEL_OUTER = (1180, 372)
 HUD_OUTER = (1026, 474, 380, 132)
-SCREEN_HEIGHT = 1080
+SCREEN = (1920, 1080)
 
-# More bubble places: (bubble top-left, panel outer top-left, HUD outer top-left).
-PLACES = [
-    # near the bottom-right corner: panel above, pushed left to 1920-420-8;
-    # HUD above, pushed left to 1920-380-8
-    ((1800, 900), (1492, 188), (1532, 754)),
-    # near the top-left corner: both below; HUD x -134 held to 8
-    ((20, 100), (20, 184), (8, 184)),
-]
+
+def panel_outer(width, height):
+    """The panel's outer top-left beside the bubble at its start place, for
+    a framed panel of outer size width x height."""
+    return (BUBBLE[0], SCREEN[1] - height - 8)
+
+
+def places(width, height):
+    """More bubble places: (bubble top-left, panel outer top-left, HUD outer top-left)."""
+    return [
+        # near the bottom-right corner: panel above (900-12-H), pushed left
+        # to 1920-W-8; HUD above, pushed left to 1920-380-8
+        ((1800, 900), (SCREEN[0] - width - 8, 900 - 12 - height), (1532, 754)),
+        # near the top-left corner: both below; HUD x -134 held to 8
+        ((20, 100), (20, 184), (8, 184)),
+    ]
+
 
 MAXIMIZED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
 ABOVE = "_NET_WM_STATE_ABOVE"
@@ -98,21 +107,10 @@ def emit(dash, event, payload=None):
         raise RuntimeError(f"the dashboard could not emit {event}: {result}")
 
 
-def check_panel_place(t, panel, expected, what, first_map=False):
-    """The panel's outer top-left is `expected`. On the panel's very first
-    map, openbox keeps a self-placed window's whole frame on the screen: a
-    frame that would reach past the bottom edge is pushed up to it. That one
-    outcome is reported as an expected failure; anything else fails."""
+def check_panel_place(t, panel, expected, what):
+    """The panel's outer top-left is `expected` (on its first map, once the
+    program has seen the frame and placed it again)."""
     seen = xwin.wait_value(lambda: xwin.outer_rect(panel)[:2], expected, timeout=5)
-    if seen == expected:
-        return t.equal(what, seen, expected)
-    outer_height = xwin.outer_rect(panel)[3]
-    if (first_map and seen == (expected[0], SCREEN_HEIGHT - outer_height)
-            and expected[1] + outer_height > SCREEN_HEIGHT):
-        print(f"         XFAIL {what}: got {seen}, expected {expected}; the window manager pushed the "
-              f"{outer_height} px high frame up to keep it on the screen when it was first mapped")
-        sys.stdout.flush()
-        return False
     return t.equal(what, seen, expected)
 
 
@@ -182,8 +180,10 @@ def test(t):
     mark = dash.mark()
     xwin.click(*BUBBLE_CENTRE)
     t.check("a click on the bubble maps the panel", wait_viewable(panel, True, timeout=15))
-    check_panel_place(t, panel, PANEL_OUTER, "the panel's outer (frame) top-left is at the computed place",
-                      first_map=True)
+    outer_size = xwin.outer_rect(panel)[2:]
+    panel_at_start = panel_outer(*outer_size)
+    check_panel_place(t, panel, panel_at_start, "the panel's outer (frame) top-left is at the computed place, "
+                      "the margin kept below its frame")
     t.check("the panel has a frame", (xwin.frame_extents(panel) or (0, 0, 0, 0))[2] > 0,
             xwin.frame_extents(panel))
     t.check("the bubble is hidden", wait_viewable(bubble, False))
@@ -204,7 +204,7 @@ def test(t):
     t.equal("the dashboard hears ixel-listen true, once", listen_events(dash, mark), [True])
 
     # --- other bubble places ------------------------------------------------------------------
-    for bubble_at, panel_at, hud_at in PLACES:
+    for bubble_at, panel_at, hud_at in places(*outer_size):
         where = f"bubble at {bubble_at}"
         moved = dash.act("call", operation="window.set_position",
                          args={"label": "bubble", "x": bubble_at[0], "y": bubble_at[1]})
@@ -225,7 +225,7 @@ def test(t):
     # --- a minimized panel is brought up, not put away --------------------------------------
     xwin.key("ctrl+shift+j")
     t.check("Ctrl+Shift+J brings the panel up again", wait_viewable(panel, True))
-    check_panel_place(t, panel, PANEL_OUTER, "the panel is beside the bubble again")
+    check_panel_place(t, panel, panel_at_start, "the panel is beside the bubble again")
     emit(dash, "ixel-cmd-minimize")
     minimized = xwin.wait_for(lambda: HIDDEN in xwin.net_wm_state(panel) and not viewable(panel), timeout=10)
     t.check("ixel-cmd-minimize minimizes the panel", minimized, xwin.net_wm_state(panel))
@@ -237,7 +237,7 @@ def test(t):
     # The panel is mapped (minimized) when it is moved here, so the window
     # manager takes the place as asked.
     t.equal("it is placed exactly beside the bubble again",
-            xwin.wait_value(lambda: xwin.outer_rect(panel)[:2], PANEL_OUTER, timeout=5), PANEL_OUTER)
+            xwin.wait_value(lambda: xwin.outer_rect(panel)[:2], panel_at_start, timeout=5), panel_at_start)
     t.check("the bubble stays hidden", not viewable(bubble))
     t.equal("the dashboard hears ixel-listen false (brought up), nothing else", listen_events(dash, mark), [False])
 

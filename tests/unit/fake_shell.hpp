@@ -121,6 +121,17 @@ public:
     MonitorLookup current_monitor(std::string_view label) override {
         return query(label, "current_monitor", &FakeWindow::monitor);
     }
+    std::vector<Monitor> monitor_layout() override {
+        std::lock_guard lock(mutex_);
+        queries_.push_back("monitor_layout");
+        return monitors_;
+    }
+    // The monitors monitor_layout lists, the primary first (none by default:
+    // the core then asks current_monitor).
+    void set_monitors(std::vector<Monitor> monitors) {
+        std::lock_guard lock(mutex_);
+        monitors_ = std::move(monitors);
+    }
 
     bool show(std::string_view label) override {
         return act(label, "show", [](FakeWindow& w) { w.visible = true; });
@@ -197,6 +208,7 @@ private:
     std::vector<EmittedEvent> events_;
     std::vector<std::string> opened_;
     std::optional<int> exit_code_;
+    std::vector<Monitor> monitors_;
     bool broadcasts_fail_ = false;
 };
 

@@ -102,6 +102,26 @@ TEST(PlacePanel, Table) {
     }
 }
 
+// The framed panel's outer size keeps the margin: on a 1024-px monitor the
+// 700-px content held 8 px above the bottom put a 725-px frame 17 px past it.
+TEST(PlacePanel, ClampsByTheOuterSize) {
+    const Monitor right = monitor(1920, 0, 1280, 1024);
+    struct Case {
+        const char* what;
+        Position bubble;
+        std::optional<Size> outer;
+        Position expected;
+    } cases[] = {
+        {"held up by the frame's height", {2000, 700}, Size{422, 725}, {2000, 291}},
+        {"the content's height alone", {2000, 700}, std::nullopt, {2000, 316}},
+        {"above, pushed left by the frame's width", {3100, 900}, Size{422, 725}, {2770, 163}},
+        {"an outer size under the configured one counts as that", {3100, 900}, Size{360, 480}, {2772, 188}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(place_panel(c.bubble, 72, right, 1.0, c.outer), c.expected) << c.what;
+    }
+}
+
 struct HudCase {
     const char* what;
     Position bubble;

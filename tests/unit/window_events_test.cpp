@@ -69,6 +69,27 @@ TEST_F(WindowEventsTest, CloseWithoutBubbleStillSendsListen) {
     EXPECT_EQ(shell.calls(), (Calls{"hide panel", "emit ixel-listen true"}));
 }
 
+// Once the desktop has framed the panel, a shown panel is placed again by its
+// outer size; a hidden or maximized one is left where it is.
+TEST_F(WindowEventsTest, FramedPanelIsPlacedAgainWhenShown) {
+    struct Case {
+        bool visible;
+        bool maximized;
+        bool moved;
+    } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+    for (const Case& c : cases) {
+        shell.add(kBubble, testing::bubble_window({1800, 900})).visible = !c.visible;
+        FakeWindow& panel = shell.add(kPanel);
+        panel.visible = c.visible;
+        panel.maximized = c.maximized;
+        panel.size = Size{422, 725};
+        shell.clear_log();
+        EXPECT_FALSE(handle_window_event(app, kPanel, WindowEvent::framed));
+        const Calls expected = c.moved ? Calls{"move panel 1490,163"} : Calls{};
+        EXPECT_EQ(shell.calls(), expected) << c.visible << c.maximized;
+    }
+}
+
 TEST_F(WindowEventsTest, OtherWindowsAreLeftAlone) {
     for (std::string_view label : {kBubble, kHud, std::string_view("Panel"),
                                    std::string_view("panel "), std::string_view("pane"),

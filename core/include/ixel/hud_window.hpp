@@ -5,6 +5,11 @@
 
 namespace ixel {
 
+// Moves the HUD beside the bubble, on the bubble's monitor
+// (keep_on_screen.hpp); a failed read of the bubble's position or monitor
+// leaves it where it was, a failed scale read counts as 1.0.
+void place_hud_beside_bubble(Shell& shell);
+
 // false: hides the HUD and touches nothing else. true: places the HUD beside
 // the bubble (when the bubble and its position and monitor can be read) and
 // shows it without focus. No HUD window: nothing. Safe from any thread.

@@ -29,6 +29,18 @@ void put_away_panel(App& app);
 // nothing happens. A failed read of the bubble's geometry skips only the move.
 void bring_up_panel(App& app);
 
+// Moves the panel beside the bubble by place_panel, on the bubble's monitor
+// (keep_on_screen.hpp), clamped by the panel's outer size as the desktop
+// reads it (its frame included, once the desktop knows it). Any failed read
+// of the bubble's geometry leaves the panel where it was; a failed scale
+// read counts as 1.0.
+void place_panel_beside_bubble(Shell& shell);
+
+// The panel's frame became known or changed: a shown panel that is not
+// maximized is placed beside the bubble again, so its outer edge keeps the
+// margin. Nothing without a panel or a bubble.
+void place_shown_panel_again(App& app);
+
 // A request from outside to see the program (a second launch, the desktop's
 // launcher): brings the panel up when it counts as hidden; a panel already
 // up is focused where it stands, which raises it.

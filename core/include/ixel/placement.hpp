@@ -37,8 +37,13 @@ std::int32_t scale_constant(double logical, double scale);
 // top stays a margin inside the monitor, otherwise below it; then held inside
 // the monitor with the margin on every side. With no known monitor the panel
 // goes above the bubble unclamped.
+//
+// The panel's size is its configured size scaled, or in each direction its
+// outer size where that is larger (the frame the desktop draws around it, or
+// a size the user gave it), so the whole window keeps the margin.
 Position place_panel(Position bubble, std::uint32_t bubble_height,
-                     const std::optional<Monitor>& monitor, double scale);
+                     const std::optional<Monitor>& monitor, double scale,
+                     std::optional<Size> outer = std::nullopt);
 
 // The HUD's outer top-left: centred on a fixed point right of the bubble's
 // left edge, above the bubble when there is room, otherwise a fixed distance

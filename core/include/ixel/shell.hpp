@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,8 +21,11 @@ namespace ixel {
 using MonitorLookup = std::optional<std::optional<Monitor>>;
 
 // The native window events that reach the application: a resize (also a
-// maximize or restore) and a close request, which the handler may cancel.
-enum class WindowEvent { resized, close_requested };
+// maximize or restore), a close request, which the handler may cancel, a
+// move that has ended (the user's drag let go, or the first placement), the
+// window's frame becoming known or changing its size, and a change of the
+// monitors (added, removed, moved or resized; sent for every window).
+enum class WindowEvent { resized, close_requested, moved, framed, monitors_changed };
 
 class Shell {
 public:
@@ -37,6 +41,8 @@ public:
     virtual std::optional<Size> outer_size(std::string_view label) = 0;
     virtual std::optional<double> scale_factor(std::string_view label) = 0;
     virtual MonitorLookup current_monitor(std::string_view label) = 0;
+    // Every monitor's full bounds, the primary first; empty when unknown.
+    virtual std::vector<Monitor> monitor_layout() = 0;
 
     virtual bool show(std::string_view label) = 0;
     virtual bool hide(std::string_view label) = 0;

@@ -1,7 +1,10 @@
 #pragma once
-// The reaction to the native events of the panel window: a close only puts
-// the panel away, and each resize derives always-on-top and minimizable from
-// whether the panel is maximized. Other windows' events are left alone.
+// The reaction to the native window events, one row per window and event:
+// the panel's close only puts it away, each of its resizes derives
+// always-on-top and minimizable from whether it is maximized, and its frame
+// becoming known places a shown panel again; the bubble's ended moves and the
+// monitors' changes keep it, and what is shown beside it, where a monitor
+// shows them (keep_on_screen.hpp). Other events are left alone.
 #include <string_view>
 
 #include "ixel/app.hpp"

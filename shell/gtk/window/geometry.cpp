@@ -79,8 +79,16 @@ std::optional<Position> WindowTable::outer_position(std::string_view label) {
 
 std::optional<Size> WindowTable::outer_size(std::string_view label) {
     return with_window(label, [](Window& w) -> std::optional<Size> {
-        const auto outer = w.frame();
+        auto outer = w.frame();
         if (!outer || outer->width < 0 || outer->height < 0) return std::nullopt;
+        // A hidden window has no frame around it; it gets its frame back
+        // when shown.
+        GdkWindow* gdk = w.gdk_window();
+        if (w.frame_border && !gtk_widget_get_mapped(GTK_WIDGET(w.window)) && gdk &&
+            outer->width == gdk_window_get_width(gdk) && outer->height == gdk_window_get_height(gdk)) {
+            outer->width += w.frame_border->x;
+            outer->height += w.frame_border->y;
+        }
         return scaled_size(outer->width, outer->height, w.scale());
     });
 }

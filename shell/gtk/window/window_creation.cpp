@@ -118,7 +118,12 @@ void apply_size_and_position(GtkWindow* window, const WindowSettings& settings) 
         hints.min_height = logical(settings.min_size->height);
         gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
     }
-    if (settings.position) gtk_window_move(window, logical(settings.position->x), logical(settings.position->y));
+    if (settings.position) {
+        // Positions count from the primary monitor's top-left corner, which
+        // need not be the screen's.
+        const GdkPoint origin = primary_origin();
+        gtk_window_move(window, origin.x + logical(settings.position->x), origin.y + logical(settings.position->y));
+    }
 }
 
 }  // namespace
@@ -232,6 +237,7 @@ void WindowTable::Window::on_realize(GtkWidget*, gpointer data) {
 gboolean WindowTable::Window::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
     auto* w = static_cast<Window*>(data);
     w->settle_pending_move();
+    w->note_configure(*event);
     if (event->width != w->last_width || event->height != w->last_height) {
         const bool first = w->last_width < 0;
         w->last_width = event->width;

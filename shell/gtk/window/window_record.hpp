@@ -8,6 +8,7 @@
 
 #include "window/window_table.hpp"
 #include "glib/main_thread.hpp"
+#include "glib/timeout.hpp"
 
 namespace ixel::gtk {
 
@@ -24,6 +25,13 @@ struct WindowTable::Window {
     // Where the program last moved the outer frame, until the window
     // manager has put it there: GTK's own position lags a move.
     std::optional<Position> pending_move;
+    // Where the window manager last put the window (logical pixels), and
+    // the wait for its move to end (monitor_watch.cpp).
+    std::optional<GdkPoint> last_origin;
+    SourceId move_end;
+    // What the desktop's frame adds to the window's size, logical pixels,
+    // once known; kept for the window while it is hidden and unframed.
+    std::optional<GdkPoint> frame_border;
     // The last pointer press on the page, for a drag the page asks for.
     guint press_button = 0;
     guint32 press_time = GDK_CURRENT_TIME;
@@ -35,6 +43,10 @@ struct WindowTable::Window {
     std::optional<GdkRectangle> frame() const;
     // Forgets the pending move once the frame stands where it was asked for.
     void settle_pending_move();
+    // After a configure event: notes a changed frame border (sending
+    // `framed`) and a changed position (sending `moved` once the move has
+    // ended: no pointer button down for a moment).
+    void note_configure(const GdkEventConfigure& event);
     // Tells the window manager which of move, resize, minimize, maximize
     // and close it offers for the window.
     void apply_wm_functions() const;

@@ -31,9 +31,14 @@ void WindowTable::Window::apply_wm_functions() const {
     if (GdkWindow* gdk = gdk_window()) gdk_window_set_functions(gdk, wm_functions(*settings, minimizable));
 }
 
-WindowTable::WindowTable(const AppSettings& settings, Pages& pages) : settings_(settings), pages_(pages) {}
+WindowTable::WindowTable(const AppSettings& settings, Pages& pages) : settings_(settings), pages_(pages) {
+    watch_monitors();
+}
 
-WindowTable::~WindowTable() { destroy_windows(); }
+WindowTable::~WindowTable() {
+    unwatch_monitors();
+    destroy_windows();
+}
 
 void WindowTable::destroy_windows() {
     auto windows = std::move(windows_);

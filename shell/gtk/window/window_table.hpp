@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "glib/gobject_ptr.hpp"
+#include "glib/timeout.hpp"
 #include "ixel/result.hpp"
 #include "ixel/settings.hpp"
 #include "ixel/shell.hpp"
@@ -20,6 +21,10 @@
 #include "web/pages.hpp"
 
 namespace ixel::gtk {
+
+// The primary monitor's top-left corner (the first monitor's when none is
+// primary), logical pixels; (0, 0) without a monitor.
+GdkPoint primary_origin();
 
 // A window event, on the main thread; returns true to cancel a close request.
 using WindowEventHandler = std::function<bool(std::string_view label, WindowEvent event)>;
@@ -90,6 +95,7 @@ public:
     std::optional<Size> outer_size(std::string_view label) override;
     std::optional<double> scale_factor(std::string_view label) override;
     MonitorLookup current_monitor(std::string_view label) override;
+    std::vector<Monitor> monitor_layout() override;
     bool show(std::string_view label) override;
     bool hide(std::string_view label) override;
     bool minimize(std::string_view label) override;
@@ -121,7 +127,15 @@ private:
     // share one, a remote page shares with none.
     WebKitWebView* related_view(const WindowSettings& settings) const;
 
+    // Sends `monitors_changed` for every window once the monitors have
+    // changed (coalesced in one idle call).
+    void watch_monitors();
+    void unwatch_monitors();
+    static void on_monitors_changed(GdkScreen* screen, gpointer data);
+
     const AppSettings& settings_;
+    gulong monitors_handler_ = 0;
+    SourceId monitors_idle_;
     GObjectPtr<WebKitWebContext> context_;
     Pages& pages_;
     WindowEventHandler on_window_event_;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "builtins/builtin_platform.hpp"
-#include "desktop/display_changes.hpp"
 #include "desktop/run_at_log_in.hpp"
 #include "desktop/running_copy.hpp"
 #include "desktop/unseen_watch.hpp"
@@ -200,7 +199,11 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
         .builtins = p.builtins->run,
         .page_ended = p.builtins->page_ended,
     });
-    p.table.set_display_change_handler([&p] { place_again_beside_bubble(p.table); });
+    // Every window hears of a display change; the application keeps the
+    // bubble and what is shown beside it where a monitor shows them.
+    p.table.set_display_change_handler([&p] {
+        if (p.callbacks.on_window_event) p.callbacks.on_window_event(kBubble, WindowEvent::monitors_changed);
+    });
     // At log-off the program ends as the tray's quit ends it, all closed
     // before Windows may end the process.
     p.table.set_session_end_handler([&p] {

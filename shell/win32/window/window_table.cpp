@@ -2,11 +2,13 @@
 // application hears) and the Shell's calls on them.
 #include "window/window_table.hpp"
 
+
 #include <shellapi.h>
 
 #include <string_view>
 #include <utility>
 
+#include "ixel/monitor_layout.hpp"
 #include "ixel/placement.hpp"
 #include "ixel/warning.hpp"
 #include "system/system_text.hpp"
@@ -154,6 +156,18 @@ LRESULT WindowTable::answer(Window& window, UINT message, WPARAM wparam, LPARAM 
         case WM_DISPLAYCHANGE:
             if (displays_changed_) displays_changed_();
             break;
+        case WM_EXITSIZEMOVE:
+            // The user's drag (or sizing) of the window has ended.
+            if (on_window_event_) on_window_event_(window.label, WindowEvent::moved);
+            break;
+        case WM_SHOWWINDOW:
+            // Its first showing tells where it starts.
+            if (wparam != FALSE && !window.shown_once) {
+                window.shown_once = true;
+                const std::string label = window.label;  // the handler may change the table
+                if (on_window_event_) on_window_event_(label, WindowEvent::moved);
+            }
+            break;
         case WM_QUERYENDSESSION:
             // The program never holds a log-off up: it has nothing unsaved.
             return TRUE;
@@ -237,6 +251,8 @@ MonitorLookup WindowTable::current_monitor(std::string_view label) {
     if (!*found) return std::optional<Monitor>{};
     return std::optional<Monitor>{(*found)->monitor};
 }
+
+std::vector<Monitor> WindowTable::monitor_layout() { return primary_first(primary_monitor(), monitors()); }
 
 bool WindowTable::show(std::string_view label) {
     return with_window(label, false, [](Window& w) {

@@ -101,6 +101,7 @@ public:
     std::optional<Size> outer_size(std::string_view label) override;
     std::optional<double> scale_factor(std::string_view label) override;
     MonitorLookup current_monitor(std::string_view label) override;
+    std::vector<Monitor> monitor_layout() override;
     bool show(std::string_view label) override;
     bool hide(std::string_view label) override;
     bool minimize(std::string_view label) override;
@@ -120,6 +121,7 @@ public:
         UniqueWindow handle;
         bool minimizable = true;
         std::optional<SIZE> last_size;  // the client size last told as a resize
+        bool shown_once = false;        // its first showing was told as a move
     };
 
 private:
