@@ -189,3 +189,27 @@ def _(h, pages, c):
         c.eq(h.js(NAMES)[:5], ["none"] * 5, "held from the start when loaded under reduced motion")
     finally:
         set_animations(True)
+
+
+def set_shown(h, shown):
+    (h.window.show if shown else h.window.hide)()
+    h.pump(lambda: h.js("document.hidden") is not shown, 3.0)
+
+
+@test("bubble", "calm_idle_after_the_bubble_hidden_under_the_pointer")
+def _(h, pages, c):
+    """The host hides the bubble under the pointer (a click that brings the
+    panel up): no leave comes, yet the hover ends with the page unseen."""
+    load(h, pages)
+    h.run("__test.pointer('mouseover', 36, 36); __test.pointer('mousemove', 36, 36)")
+    set_shown(h, False)
+    c.true(h.js("document.hidden"), "the page is told it is hidden")
+    set_shown(h, True)
+    h.js("__test.advance(%d)" % (CALM_AFTER_MS - 1))
+    c.true(not calm(h), "quiet time counted from the hiding")
+    h.js("__test.advance(1)")
+    c.true(calm(h), "calm two quiet minutes after the bubble was hidden under the pointer")
+    h.run("__test.pointer('mouseover', 36, 36); __test.pointer('mousemove', 36, 36)")
+    c.true(not calm(h), "hover over the shown bubble stirs it again")
+    h.js("__test.advance(%d)" % (3 * CALM_AFTER_MS))
+    c.true(not calm(h), "and holds while the pointer stays")
