@@ -24,14 +24,17 @@ class XDesktop:
         subprocess.run(["xdotool", "keydown", *names, "sleep", str(hold), "keyup", *reversed(names)],
                        check=True, timeout=10)
 
+    # Without --sync, which waits for the pointer to move and so hangs when
+    # it is already there.
     def move_pointer(self, x, y):
-        xwin.move_pointer(x, y)
+        subprocess.run(["xdotool", "mousemove", str(x), str(y), "sleep", "0.1"], check=True, timeout=10)
 
     def button(self, down):
         subprocess.run(["xdotool", "mousedown" if down else "mouseup", "1"], check=True, timeout=10)
 
     def click(self, x, y):
-        xwin.click(x, y)
+        self.move_pointer(x, y)
+        subprocess.run(["xdotool", "click", "1"], check=True, timeout=10)
 
     def picture(self, rect):
         return xwin.screenshot(rect=rect)

@@ -121,8 +121,12 @@ def registered_items():
 
 def check_tray_and_quit(t, prog):
     if desktop_input.KIND != "xfce":
-        t.check("no tray: one notice names the shortcut and the launcher's actions",
-                log_text(prog).splitlines().count(NO_TRAY) == 1)
+        lines = log_text(prog).splitlines()
+        t.check("no tray: one notice names the shortcut and the launcher's actions", lines.count(NO_TRAY) == 1)
+        portal = [line for line in lines if "GlobalShortcuts portal" in line]
+        t.check("one warning that the portal did not bind the shortcut", len(portal) == 1, portal)
+        t.check("it names what works here, the bubble and the launcher's actions, and no tray",
+                all("the bubble and the launcher's actions" in line and "tray" not in line for line in portal), portal)
         done = activate_action("quit")
         t.check("the launcher's 'quit' answers", done.returncode == 0, done.stderr)
         t.equal("'quit' ends the program with status 0", prog.exit_status(15), 0)
