@@ -42,7 +42,8 @@ class Compositor:
         self.session = path
         self._session("Start", None)
         self.pointer = None  # where this session put the pointer
-        # The virtual pointer moves nothing until the session has sent a key.
+        # A key that changes nothing first: in trials the very first key of a
+        # fresh session was sometimes lost.
         self.key("shift")
 
     def _call(self, name, path, interface, method, args, timeout=10000):
@@ -83,9 +84,8 @@ class Compositor:
         """Moves the pointer to (x, y) of the screen. Without a screen-cast
         stream the virtual pointer moves only by steps, so each move is the
         step from where this session last put it; the first one starts from
-        the bottom-right corner, reached by a step of the screen's size (a
-        step far past the edge leaves the pointer stuck there). Not the
-        top-left one: that is the shell's hot corner, which opens the
+        the bottom-right corner, reached by a step of the screen's size. Not
+        the top-left one: that is the shell's hot corner, which opens the
         overview."""
         if self.pointer is None:
             width, height = xwin.screen_size()
