@@ -8,7 +8,9 @@
 # the runs, while a screensaver runs and with the bubble hidden, and the dashboard's
 # read of the model archive (from the program's own origin, with how far the
 # UI process's memory rose meanwhile; for Chromium from a loopback HTTP
-# server); with the ratios and their targets. Prints figures; it is not a
+# server); with the ratios and their targets; beside the idle and calm
+# figures, the desktop compositor's own CPU meanwhile (IXEL_BENCH_DESKTOP=gnome
+# measures GNOME Shell's, see run-bench.sh). Prints figures; it is not a
 # test. --archive-only measures the archive read alone.
 #
 #   scripts/bench-startup.sh [--runs N] [--idle SECONDS] [--archive FILE] [--calm] [--archive-only] [--no-chromium]

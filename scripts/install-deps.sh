@@ -25,6 +25,7 @@ test_packages=(
   dbus dbus-x11 libglib2.0-bin python3-dbus python3-gi gir1.2-webkit2-4.1 xdg-desktop-portal
   at-spi2-core python3-pyatspi
   weston xwayland
+  gnome-shell xfwm4 xfce4-panel xfconf
   pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64 trayer dpkg-dev

@@ -6,6 +6,9 @@
 # The scripts find the archive the program embeds in $IXEL_BENCH_ARCHIVE.
 #
 #   scripts/run-bench.sh NAME SCRIPT [ARGS...]
+#
+# IXEL_BENCH_DESKTOP=gnome|xfce runs it on that real desktop (session.sh
+# --desktop) instead of openbox and xcompmgr.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 name="$1"
@@ -26,4 +29,6 @@ if [ -z "${IXEL_PROGRAM:-}" ]; then
 fi
 export IXEL_PROGRAM
 export IXEL_DEFAULT_ARTIFACTS_DIR="${IXEL_DEFAULT_ARTIFACTS_DIR:-$root/artifacts}"
-exec "$root/tests/e2e/session.sh" --name "$name" /usr/bin/python3 -u "$root/tests/e2e/$script" "$@"
+session_args=()
+[ -z "${IXEL_BENCH_DESKTOP:-}" ] || session_args=(--desktop "$IXEL_BENCH_DESKTOP")
+exec "$root/tests/e2e/session.sh" --name "$name" "${session_args[@]}" /usr/bin/python3 -u "$root/tests/e2e/$script" "$@"

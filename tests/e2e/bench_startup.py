@@ -239,6 +239,36 @@ def tree_cpu_and_frames(prog, seconds):
     return sum(cpu.values()), fps
 
 
+# The desktop's compositing manager: what it costs to show the bubble is
+# counted there, not in the program's tree.
+COMPOSITORS = ("gnome-shell", "xfwm4", "xcompmgr")
+
+
+def compositor_pid():
+    """The session's compositing manager (the process of that name carrying
+    this session's token), or None."""
+    token = os.environ.get("IXEL_E2E_SESSION")
+    for entry in os.listdir("/proc"):
+        if entry.isdigit() and harness.command_name(int(entry)) in COMPOSITORS:
+            if token and (harness.environ(int(entry)) or {}).get("IXEL_E2E_SESSION") == token:
+                return int(entry)
+    return None
+
+
+def beside_compositor(measure, seconds):
+    """Runs measure() while the compositor's CPU is taken over the next
+    `seconds`: (measure's result, the compositor's % of one core or None)."""
+    pid = compositor_pid()
+    if pid is None:
+        return measure(), None
+    cpu = {}
+    thread = threading.Thread(target=lambda: cpu.update(cpu_by_process([pid], seconds)))
+    thread.start()
+    result = measure()
+    thread.join()
+    return result, cpu.get(pid)
+
+
 def read_archive(dash, url, expected_sha256, runs=ARCHIVE_READS):
     """Median fetch() time of the archive by the dashboard over `runs`
     reads, in ms, checked byte-exact against the file; None when any read
@@ -318,7 +348,9 @@ def measure_program(args, dash, prog, t0, archive, screensaver, last):
     screensaver, the archive read and the hidden bubble."""
     if args.archive_only:
         return measure_archive(dash, prog, archive) if archive and last else {}
-    result = settle_and_measure(prog.tree, t0, args.idle, BUBBLE_RECT)
+    time.sleep(max(0.0, t0 + PSS_AFTER - time.monotonic()))
+    result, result["compositor_idle_cpu_percent"] = beside_compositor(
+        lambda: settle_and_measure(prog.tree, t0, args.idle, BUBBLE_RECT), args.idle)
     if last:
         screensaver.active(True)
         time.sleep(1)
@@ -326,7 +358,8 @@ def measure_program(args, dash, prog, t0, archive, screensaver, last):
         screensaver.active(False)
     if args.calm:
         time.sleep(max(0.0, t0 + CALM_AFTER + 2 - time.monotonic()))
-        cpu, fps = tree_cpu_and_frames(prog, args.idle)
+        (cpu, fps), result["compositor_calm_cpu_percent"] = beside_compositor(
+            lambda: tree_cpu_and_frames(prog, args.idle), args.idle)
         result["calm_frames_per_second"] = fps
         # A robot standing still costs nothing and proves nothing.
         result["calm_idle_cpu_percent"] = cpu if fps > 0 else None
@@ -415,7 +448,10 @@ def bench(args, dash, archive):
                 continue
             proc, log, t0, result = start_chromium(run, spy, dash, command)
             if not args.archive_only:
-                result.update(settle_and_measure(lambda: harness.process_tree(proc.pid), t0, args.idle))
+                time.sleep(max(0.0, t0 + PSS_AFTER - time.monotonic()))
+                figures, result["compositor_idle_cpu_percent"] = beside_compositor(
+                    lambda: settle_and_measure(lambda: harness.process_tree(proc.pid), t0, args.idle), args.idle)
+                result.update(figures)
             if last:
                 if loopback:
                     result["archive_read_ms"] = read_archive(dash, loopback.url, archive["sha256"])
@@ -512,6 +548,9 @@ def main():
         ("idle CPU, bubble calm, % (median)", median(ixel, "calm_idle_cpu_percent"),
          median(chromium, "idle_cpu_percent"), None),
         ("  bubble frames seen per second, calm", median(ixel, "calm_frames_per_second"), None, None),
+        ("compositor's own CPU, bubble animating, %", median(ixel, "compositor_idle_cpu_percent"),
+         median(chromium, "compositor_idle_cpu_percent"), None),
+        ("compositor's own CPU, bubble calm, %", median(ixel, "compositor_calm_cpu_percent"), None, None),
         ("idle CPU, screensaver running (unseen), %", last(ixel, "unseen_idle_cpu_percent"),
          median(chromium, "idle_cpu_percent"), None),
         ("  bubble frames seen per second, unseen", last(ixel, "unseen_frames_per_second"), None, None),

@@ -33,6 +33,11 @@
 #   --accessibility    start the accessibility bus (at-spi-bus-launcher) and
 #                      let GTK load its bridge to it (NO_AT_BRIDGE is set
 #                      otherwise, so that programs need no bus)
+#   --desktop KIND     a real desktop instead of openbox and xcompmgr, from
+#                      desktop-KIND.sh beside this script: gnome (GNOME Shell
+#                      headless, the programs on its XWayland display) or xfce
+#                      (xfwm4 and xfce4-panel with its tray on Xvfb); with xfce
+#                      --no-compositor turns xfwm4's compositing off
 #
 # Environment given to CMD besides the usual ones:
 #   IXEL_E2E_DIR        the session's temporary directory
@@ -57,6 +62,7 @@ dashboard_server=1
 sound=0
 accessibility=0
 monitors=0
+desktop=""
 
 usage() { sed -n '2,/^set -uo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'; }
 
@@ -73,6 +79,7 @@ while [ $# -gt 0 ]; do
     --sound) sound=1; shift ;;
     --accessibility) accessibility=1; shift ;;
     --monitors) monitors=1; shift ;;
+    --desktop) desktop="$2"; shift 2 ;;
     -h|--help) usage; exit 0 ;;
     --) shift; break ;;
     -*) echo "session.sh: unknown option $1" >&2; exit 2 ;;
@@ -215,11 +222,22 @@ export IXEL_E2E_DASHBOARD="http://127.0.0.1:3000"
 unset WAYLAND_DISPLAY SESSION_MANAGER DESKTOP_STARTUP_ID XDG_SESSION_TYPE \
       XDG_CURRENT_DESKTOP DBUS_SESSION_BUS_PID
 
+# --- a real desktop ---------------------------------------------------------
+# desktop-KIND.sh sets desktop_makes_display (1: it opens the display itself,
+# so no Xvfb) and defines start_desktop, run in place of openbox and xcompmgr
+# once the session bus is up.
+desktop_makes_display=0
+if [ -n "$desktop" ]; then
+  [ -f "$here/desktop-$desktop.sh" ] || die "no desktop kind $desktop (desktop-$desktop.sh)"
+  . "$here/desktop-$desktop.sh"
+  export IXEL_E2E_DESKTOP="$desktop"
+fi
+
 # --- X server ---------------------------------------------------------------
-# -displayfd makes Xvfb pick a free display itself and report it when ready,
-# which is race-free when several sessions start at once.
-# start_x_server NAME CMD... : starts the X server CMD (given -displayfd)
-# and exports DISPLAY once it answers.
+# start_x_server NAME CMD... : starts the X server CMD (given -displayfd) and
+# exports DISPLAY once it answers. -displayfd makes the server pick a free
+# display itself and report it when ready, which is race-free when several
+# sessions start at once.
 start_x_server() {
   local what="$1" dfd
   shift
@@ -232,7 +250,9 @@ start_x_server() {
   export DISPLAY
   wait_until 10 "X display $DISPLAY" xdpyinfo
 }
-if [ "$monitors" = 1 ]; then
+if [ "$desktop_makes_display" = 1 ]; then
+  :  # the desktop opens its display itself (start_desktop, below)
+elif [ "$monitors" = 1 ]; then
   . "$here/monitors_server.sh"
   start_monitors_server
 else
@@ -255,9 +275,14 @@ if [ "$accessibility" = 1 ]; then
 fi
 
 # --- window manager and compositor -------------------------------------------
-start openbox openbox --sm-disable
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_until 15 "openbox" wm_ready
+if [ -n "$desktop" ]; then
+  start_desktop
+  compositor=0  # the desktop's own, started above
+else
+  start openbox openbox --sm-disable
+  wait_until 15 "openbox" wm_ready
+fi
 
 if [ "$compositor" = 1 ]; then
   start xcompmgr xcompmgr "${compositor_args[@]}"

@@ -13,11 +13,15 @@ already running hides the page too, though it announces nothing.
 Calm idle: with the page's quiet time shortened (through its session
 storage and a reload), the loops go calm, also while a screensaver runs,
 keep moving on screen once it ends, and leave calm on hover and on a state
-event."""
+event; calm comes back after a click that brings the panel up (the bubble
+hidden under the pointer) and the panel put away, after a drag and after
+the states' preview (calm_after.py)."""
 
 import subprocess
 import time
 
+import calm_after
+import desktop_input
 import harness
 import inspector
 import xwin
@@ -25,17 +29,15 @@ from bench_startup import cpu_by_process, local_pages_process
 from screensaver import FREEDESKTOP, GNOME, ScreenSaver
 
 INSPECTOR_PORT = 3019
-BUBBLE_PAGE = "ixel://localhost/bubble.html"
+BUBBLE_PAGE = calm_after.BUBBLE_PAGE
 QUIET_PERCENT = 1.0   # of one core, local pages' process, while unseen
 QUIET_SECONDS = 5
-TEST_CALM_AFTER_MS = 3000
 # The robot is seen moving: this many different pictures of the bubble in
 # FRAME_SECONDS (a frozen robot shows one; full sampling about five a
-# second). Calm, it blinks every 5.2 s (three pictures) and breathes a step
-# with each blink, so it is watched over a whole blink cycle and more.
-MOVING_FRAMES = 3
+# second); calm, over CALM_FRAME_SECONDS.
+MOVING_FRAMES = calm_after.MOVING_FRAMES
 FRAME_SECONDS = 3
-CALM_FRAME_SECONDS = 6
+CALM_FRAME_SECONDS = calm_after.CALM_FRAME_SECONDS
 
 
 def run_x(*args):
@@ -103,6 +105,7 @@ def test(t):
         moving(t, f"{name}: the robot moves on screen again", bubble)
 
     calm_idle(t, dash, page, bubble, freedesktop)
+    calm_after.check(t, desktop_input.open_desktop(), page, prog, bubble)
     page.close()
     prog.stop()
 
@@ -113,14 +116,8 @@ def moving(t, name, bubble, seconds=FRAME_SECONDS):
 
 
 def calm_idle(t, dash, page, bubble, screensaver):
-    page.evaluate(f"sessionStorage.setItem('ixel-test-calm-after-ms', '{TEST_CALM_AFTER_MS}'), location.reload(), 0")
-    time.sleep(1)
-
-    def calm():
-        try:
-            return "calm" in page.evaluate("Array.from(document.getElementById('bubble').classList)")
-        except (RuntimeError, OSError):
-            return None
+    calm_after.shorten_quiet_time(page)
+    calm = calm_after.calm_reader(page)
 
     # The quiet time runs out while a screensaver runs; the calm robot moves
     # once it ends.

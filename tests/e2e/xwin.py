@@ -297,15 +297,18 @@ def screenshot(path=None, rect=None):
 Frames = namedtuple("Frames", "distinct changes reads")
 
 
-def watch_frames(rect, seconds, interval=0.05):
+def watch_frames(rect, seconds, interval=0.05, grab=None):
     """Reads rect=(x, y, w, h) of the screen every `interval` for `seconds`:
     how many different pictures it showed (1 for a still area), how often
-    the picture changed from one read to the next, and how many reads."""
+    the picture changed from one read to the next, and how many reads.
+    grab(rect) reads the pictures when the X server cannot (default: the
+    root window)."""
+    grab = grab or (lambda area: screenshot(rect=area))
     seen = set()
     previous, changes, reads = None, 0, 0
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        digest = hashlib.sha1(bytes(screenshot(rect=rect).data)).digest()
+        digest = hashlib.sha1(bytes(grab(rect).data)).digest()
         seen.add(digest)
         changes += previous is not None and digest != previous
         previous, reads = digest, reads + 1

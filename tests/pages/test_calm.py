@@ -189,3 +189,43 @@ def _(h, pages, c):
         c.eq(h.js(NAMES)[:5], ["none"] * 5, "held from the start when loaded under reduced motion")
     finally:
         set_animations(True)
+
+
+def set_shown(h, shown):
+    (h.window.show if shown else h.window.hide)()
+    h.pump(lambda: h.js("document.hidden") is not shown, 3.0)
+
+
+def drag(h):
+    h.run("__test.pointer('mousedown', 36, 36); __test.pointer('mousemove', 50, 50)")
+    return "window.start_dragging" in h.js("__test.callsOf('call').map(x => x.name)")
+
+
+# label, what takes the pointer from the page without a leave (true when it
+# happened), as the host and the window manager do; the last place the page
+# saw the pointer
+LOST_POINTER = [
+    ("hidden under the pointer (a click that brings the panel up)",
+     lambda h: (set_shown(h, False), h.js("document.hidden"), set_shown(h, True))[1], (36, 36)),
+    ("dragged by the window manager", drag, (50, 50)),
+]
+
+
+@test("bubble", "calm_idle_after_the_pointer_is_lost")
+def _(h, pages, c):
+    """No leave comes when the bubble is hidden under the pointer or the
+    window manager drags it; the hover ends all the same, and the engine's
+    replayed move to the last place it knew is no new hover."""
+    for label, lose, (x, y) in LOST_POINTER:
+        load(h, pages)
+        h.run("__test.pointer('mouseover', 36, 36); __test.pointer('mousemove', 36, 36)")
+        c.true(lose(h), label + ": happened")
+        h.run("__test.pointer('mouseover', %d, %d); __test.pointer('mousemove', %d, %d)" % (x, y, x, y))
+        h.js("__test.advance(%d)" % (CALM_AFTER_MS - 1))
+        c.true(not calm(h), label + ": quiet time counted from then")
+        h.js("__test.advance(1)")
+        c.true(calm(h), label + ": calm two quiet minutes later")
+        h.run("__test.pointer('mouseover', 30, 40); __test.pointer('mousemove', 30, 40)")
+        c.true(not calm(h), label + ": a real move over the bubble stirs it again")
+        h.js("__test.advance(%d)" % (3 * CALM_AFTER_MS))
+        c.true(not calm(h), label + ": and holds while the pointer stays")

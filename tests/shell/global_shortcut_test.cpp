@@ -5,6 +5,7 @@
 #include "shortcut/global_shortcut.hpp"
 
 #include <gtest/gtest.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <chrono>
@@ -50,6 +51,18 @@ public:
         XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
         XSync(display_, False);
     }
+    // Maps a window of its own and gives it the keyboard focus, as another
+    // application's focused window.
+    void focus_own_window() {
+        const Window root = DefaultRootWindow(display_);
+        window_ = XCreateSimpleWindow(display_, root, 0, 0, 50, 50, 0, 0, 0);
+        XSelectInput(display_, window_, KeyPressMask | KeyReleaseMask);
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+        XSync(display_, False);
+    }
     // Makes `code` produce `keysym` alone (NoSymbol: nothing).
     void map_key(KeyCode code, KeySym keysym) {
         KeySym symbols[] = {keysym, keysym};
@@ -83,6 +96,7 @@ private:
     }
     static inline int last_error_ = 0;
     Display* display_;
+    Window window_ = 0;  // freed with the connection
 };
 
 void pump_for(std::chrono::milliseconds duration) {
@@ -173,6 +187,34 @@ TEST_F(GlobalShortcutsTest, HeldKeyGivesOnePressAndOneRelease) {
     other_.key(XK_j, false);
     pump_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(events.empty());
+}
+
+// The server may end the grab that a press started before the key comes up
+// (XWayland does when the focus moves to or from our window): the release then
+// goes to the focused window and never reaches the shortcut. Each later press
+// must still count, and the release is reported all the same.
+TEST_F(GlobalShortcutsTest, PressAfterAMissedReleaseCounts) {
+    std::vector<ShortcutState> events;
+    const auto registered = shortcuts_.register_shortcut(
+        "Control+Shift+J", [&](std::string_view, ShortcutState state) { events.push_back(state); });
+    ASSERT_TRUE(registered.ok()) << registered.error().message;
+    other_.focus_own_window();
+    Display* ours = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+
+    for (int press = 0; press < 3; ++press) {
+        other_.key(XK_Control_L, true);
+        other_.key(XK_Shift_L, true);
+        other_.key(XK_j, true);
+        pump_for(std::chrono::milliseconds(60));
+        XUngrabKeyboard(ours, CurrentTime);  // the grab ends early
+        XSync(ours, False);
+        other_.key(XK_j, false);
+        other_.key(XK_Shift_L, false);
+        other_.key(XK_Control_L, false);
+        pump_for(std::chrono::milliseconds(150));
+    }
+    const std::vector<ShortcutState> pair = {ShortcutState::pressed, ShortcutState::released};
+    EXPECT_EQ(events, (std::vector<ShortcutState>{pair[0], pair[1], pair[0], pair[1], pair[0], pair[1]}));
 }
 
 TEST_F(GlobalShortcutsTest, RemappedKeyboardMovesTheGrab) {

@@ -155,6 +155,9 @@ TEST(PortalProtocolTest, WarningNamesWhatFailedAndWhatStillWorks) {
     EXPECT_NE(text.find("Ctrl+Shift+J is not bound through the desktop's GlobalShortcuts portal: the desktop refused"),
               std::string::npos);
     EXPECT_NE(text.find("still works through the X11 key grab"), std::string::npos);
+    // Said on desktops without a tray too: only what works everywhere is named.
+    EXPECT_NE(text.find("the bubble and the launcher's actions still show and hide the panel"), std::string::npos);
+    EXPECT_EQ(text.find("tray"), std::string::npos) << text;
 }
 
 TEST(PortalProtocolTest, TriggerAndRequestPathNotation) {

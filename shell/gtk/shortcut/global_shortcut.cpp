@@ -26,6 +26,10 @@ struct Registration {
     bool held = false;                 // pressed and not yet released
 };
 
+// How often the keyboard is read while a shortcut's key is held.
+constexpr guint kReleaseWatchMs = 20;
+
+
 // The key that produces `keysym` in the server's current keyboard mapping,
 // or 0 when none does; like XKeysymToKeycode, a key that produces it at a
 // lower level wins. Asks the server rather than Xlib's copy of the mapping,
@@ -84,8 +88,10 @@ struct GlobalShortcuts::Impl {
     unsigned alt_mask = Mod1Mask;
     unsigned super_mask = Mod4Mask;
     std::vector<std::unique_ptr<Registration>> registrations;
+    guint release_watch = 0;  // the timer reading the keyboard while a key is held, 0 when none runs
 
     ~Impl() {
+        if (release_watch) g_source_remove(release_watch);
         for (auto& registration : registrations) ungrab(*registration);
         if (root) gdk_window_remove_filter(root, &Impl::filter, this);
         if (display) g_signal_handlers_disconnect_by_data(gdk_keymap_get_for_display(display), this);
@@ -206,6 +212,38 @@ struct GlobalShortcuts::Impl {
         if (handler) call_guarded("the handler of the global shortcut " + text, handler, text, state);
     }
 
+    // The grab's release does not always reach us: when the server ends the
+    // grab early (a compositor moving the focus to or from one of our windows
+    // does under XWayland), the release goes to the focused window instead.
+    // A key still marked held would then turn the next real press into an
+    // auto-repeat and swallow it. So while a key is held the keyboard itself
+    // is read: a key no longer down was released, whoever got the event.
+    // Auto-repeat keeps the key down, so its presses stay swallowed.
+    void watch_release() {
+        if (release_watch == 0) release_watch = g_timeout_add(kReleaseWatchMs, &Impl::read_keyboard, this);
+    }
+
+    static gboolean read_keyboard(gpointer data) {
+        auto* self = static_cast<Impl*>(data);
+        char keys[32] = {};
+        XQueryKeymap(self->xdisplay, keys);
+        bool still_held = false;
+        std::vector<Registration> released;  // copies: a handler may unregister its shortcut
+        for (auto& registration : self->registrations) {
+            if (!registration->held) continue;
+            const KeyCode code = registration->keycode;
+            if (keys[code / 8] & (1 << (code % 8))) {
+                still_held = true;
+                continue;
+            }
+            registration->held = false;
+            released.push_back(*registration);
+        }
+        if (!still_held) self->release_watch = 0;
+        for (const Registration& registration : released) notify(registration, ShortcutState::released);
+        return still_held ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    }
+
     static GdkFilterReturn filter(GdkXEvent* native, GdkEvent*, gpointer data) {
         auto* self = static_cast<Impl*>(data);
         const XEvent* event = static_cast<const XEvent*>(native);
@@ -215,6 +253,7 @@ struct GlobalShortcuts::Impl {
                 if (registration->keycode != event->xkey.keycode || registration->modifiers != modifiers) continue;
                 if (registration->held) return GDK_FILTER_REMOVE;  // auto-repeat of a held key
                 registration->held = true;
+                self->watch_release();
                 notify(*registration, ShortcutState::pressed);
                 return GDK_FILTER_REMOVE;
             }

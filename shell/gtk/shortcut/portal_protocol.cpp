@@ -66,12 +66,15 @@ std::string request_path(std::string_view unique_name, std::string_view token) {
     return std::string(kObjectPath) + "/request/" + sender + "/" + std::string(token);
 }
 
+// Names only what works on every desktop: the portal's warning often comes on
+// a desktop that shows no tray icons (GNOME without its AppIndicator
+// extension), where pointing at the tray menu would send the user nowhere.
 std::string warning_text(std::string_view reason, std::string_view shown_as) {
     const std::string keys(shown_as);
     return keys + " is not bound through the desktop's GlobalShortcuts portal: " +
            std::string(reason) + ". " + keys +
            " still works through the X11 key grab, which in a Wayland session sees the keys only while an X11 "
-           "window has the keyboard focus; the tray menu and the bubble show and hide the panel as before.";
+           "window has the keyboard focus; the bubble and the launcher's actions still show and hide the panel.";
 }
 
 ShortcutClient::ShortcutClient(std::string unique_name, ShortcutBinding shortcut, std::string token_stem)
