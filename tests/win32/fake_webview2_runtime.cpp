@@ -66,7 +66,17 @@ class FakeWebView;
 FakeWebView* current_view = nullptr;
 
 // The events a test can fire, each with the handlers registered for it.
-enum class Event { web_message, resource, permission, new_window, download, navigation };
+enum class Event {
+    web_message,
+    resource,
+    permission,
+    new_window,
+    download,
+    navigation,
+    frame_navigation,
+    content_loading,
+    navigation_completed,
+};
 
 // What the page was given by the last web view: its scripts and messages.
 std::wstring last_script;
@@ -120,6 +130,23 @@ public:
         return add(Event::navigation, handler, token);
     }
     HRESULT STDMETHODCALLTYPE remove_NavigationStarting(EventRegistrationToken token) override { return remove(token); }
+    HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                                          EventRegistrationToken* token) override {
+        return add(Event::frame_navigation, handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_FrameNavigationStarting(EventRegistrationToken token) override {
+        return remove(token);
+    }
+    HRESULT STDMETHODCALLTYPE add_ContentLoading(ICoreWebView2ContentLoadingEventHandler* handler,
+                                                 EventRegistrationToken* token) override {
+        return add(Event::content_loading, handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_ContentLoading(EventRegistrationToken token) override { return remove(token); }
+    HRESULT STDMETHODCALLTYPE add_NavigationCompleted(ICoreWebView2NavigationCompletedEventHandler* handler,
+                                                      EventRegistrationToken* token) override {
+        return add(Event::navigation_completed, handler, token);
+    }
+    HRESULT STDMETHODCALLTYPE remove_NavigationCompleted(EventRegistrationToken token) override { return remove(token); }
     HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
         LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler*) override {
         ++view_record.scripts;
@@ -438,34 +465,105 @@ private:
     LPCWSTR text_;
 };
 
+// A request's headers: the Referer alone, when the navigation names one.
+class FakeRequestHeaders final : public ComObject<ICoreWebView2HttpRequestHeaders> {
+public:
+    explicit FakeRequestHeaders(LPCWSTR referrer) : referrer_(referrer == nullptr ? L"" : referrer) {}
+    HRESULT STDMETHODCALLTYPE GetHeader(LPCWSTR name, LPWSTR* value) override {
+        if (!named(name)) return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+        return task_copy(referrer_.c_str(), value);
+    }
+    HRESULT STDMETHODCALLTYPE GetHeaders(LPCWSTR, ICoreWebView2HttpHeadersCollectionIterator**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Contains(LPCWSTR name, BOOL* contains) override {
+        *contains = named(name);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetHeader(LPCWSTR, LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RemoveHeader(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIterator(ICoreWebView2HttpHeadersCollectionIterator**) override { return E_NOTIMPL; }
+
+private:
+    bool named(LPCWSTR name) const { return !referrer_.empty() && name != nullptr && _wcsicmp(name, L"Referer") == 0; }
+    std::wstring referrer_;
+};
+
 class FakeNavigationArgs final : public ComObject<ICoreWebView2NavigationStartingEventArgs> {
 public:
-    explicit FakeNavigationArgs(LPCWSTR uri) : uri_(uri) {}
-    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return task_copy(uri_, uri); }
-    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override { return no(value); }
-    HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override { return no(value); }
-    HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* value) override { return no(value); }
-    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL) override { return S_OK; }
+    explicit FakeNavigationArgs(const FakeNavigation& navigation) : navigation_(navigation) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return task_copy(navigation_.uri, uri); }
+    HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override { return give(value, navigation_.user_gesture); }
+    HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override { return give(value, navigation_.redirected); }
+    HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders** headers) override {
+        *headers = new FakeRequestHeaders(navigation_.referrer);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* value) override { return give(value, cancel_); }
+    HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override {
+        cancel_ = cancel != FALSE;
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
-        *id = 1;
+        *id = navigation_.id;
+        return S_OK;
+    }
+    bool cancel() const { return cancel_; }
+
+private:
+    static HRESULT give(BOOL* value, bool given) {
+        *value = given ? TRUE : FALSE;
+        return S_OK;
+    }
+    FakeNavigation navigation_;
+    bool cancel_ = false;
+};
+
+class FakeContentLoadingArgs final : public ComObject<ICoreWebView2ContentLoadingEventArgs> {
+public:
+    explicit FakeContentLoadingArgs(UINT64 id) : id_(id) {}
+    HRESULT STDMETHODCALLTYPE get_IsErrorPage(BOOL* value) override {
+        *value = FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
+        *id = id_;
         return S_OK;
     }
 
 private:
-    static HRESULT no(BOOL* value) {
-        *value = FALSE;
+    UINT64 id_;
+};
+
+class FakeCompletedArgs final : public ComObject<ICoreWebView2NavigationCompletedEventArgs> {
+public:
+    FakeCompletedArgs(UINT64 id, bool success) : id_(id), success_(success) {}
+    HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* value) override {
+        *value = success_ ? TRUE : FALSE;
         return S_OK;
     }
-    LPCWSTR uri_;
+    HRESULT STDMETHODCALLTYPE get_WebErrorStatus(COREWEBVIEW2_WEB_ERROR_STATUS* status) override {
+        *status = static_cast<COREWEBVIEW2_WEB_ERROR_STATUS>(0);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_NavigationId(UINT64* id) override {
+        *id = id_;
+        return S_OK;
+    }
+
+private:
+    UINT64 id_;
+    bool success_;
 };
 
 HRESULT STDMETHODCALLTYPE FakeWebView::get_Source(LPWSTR* uri) { return task_copy(view_record.navigated, uri); }
 
 class FakePermissionArgs final : public ComObject<ICoreWebView2PermissionRequestedEventArgs> {
 public:
-    explicit FakePermissionArgs(int kind) : kind_(kind) {}
-    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return task_copy(view_record.navigated, uri); }
+    FakePermissionArgs(int kind, LPCWSTR requester) : kind_(kind), requester_(requester) {}
+    HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+        return task_copy(requester_ != nullptr ? requester_ : view_record.navigated, uri);
+    }
     HRESULT STDMETHODCALLTYPE get_PermissionKind(COREWEBVIEW2_PERMISSION_KIND* kind) override {
         *kind = static_cast<COREWEBVIEW2_PERMISSION_KIND>(kind_);
         return S_OK;
@@ -487,6 +585,7 @@ public:
 
 private:
     int kind_;
+    LPCWSTR requester_;
     COREWEBVIEW2_PERMISSION_STATE state_ = COREWEBVIEW2_PERMISSION_STATE_DEFAULT;
 };
 
@@ -742,15 +841,29 @@ void fake_view_message(LPCWSTR source, LPCWSTR text) {
     const ComRef<FakeMessageArgs> args(new FakeMessageArgs(source, text));
     current_view->fire<ICoreWebView2WebMessageReceivedEventHandler>(Event::web_message, args.get());
 }
-void fake_view_navigate(LPCWSTR uri) {
+bool fake_view_navigation_starting(const FakeNavigation* navigation) {
+    if (current_view == nullptr || navigation == nullptr) return false;
+    const ComRef<FakeNavigationArgs> args(new FakeNavigationArgs(*navigation));
+    current_view->fire<ICoreWebView2NavigationStartingEventHandler>(
+        navigation->frame ? Event::frame_navigation : Event::navigation, args.get());
+    return args->cancel();
+}
+void fake_view_content_loading(UINT64 id, LPCWSTR uri) {
     if (current_view == nullptr) return;
-    const ComRef<FakeNavigationArgs> args(new FakeNavigationArgs(uri));
-    current_view->fire<ICoreWebView2NavigationStartingEventHandler>(Event::navigation, args.get());
+    copy(view_record.navigated, std::size(view_record.navigated), uri);  // the view's Source from now on
+    const ComRef<FakeContentLoadingArgs> args(new FakeContentLoadingArgs(id));
+    current_view->fire<ICoreWebView2ContentLoadingEventHandler>(Event::content_loading, args.get());
+}
+void fake_view_navigation_completed(UINT64 id, bool success) {
+    if (current_view == nullptr) return;
+    const ComRef<FakeCompletedArgs> args(new FakeCompletedArgs(id, success));
+    current_view->fire<ICoreWebView2NavigationCompletedEventHandler>(Event::navigation_completed, args.get());
 }
 
-int fake_view_permission(int kind) {
+int fake_view_permission(int kind) { return fake_view_permission_from(kind, nullptr); }
+int fake_view_permission_from(int kind, LPCWSTR requester) {
     if (current_view == nullptr) return -1;
-    const ComRef<FakePermissionArgs> args(new FakePermissionArgs(kind));
+    const ComRef<FakePermissionArgs> args(new FakePermissionArgs(kind, requester));
     current_view->fire<ICoreWebView2PermissionRequestedEventHandler>(Event::permission, args.get());
     return args->state();
 }

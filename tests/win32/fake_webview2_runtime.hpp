@@ -99,11 +99,29 @@ __declspec(dllexport) LPCWSTR fake_view_posted(long index);
 // Fires the web view's web message event: a message from the page at
 // `source`, `text` as a string (null: a message that is not one).
 __declspec(dllexport) void fake_view_message(LPCWSTR source, LPCWSTR text);
-// Fires the web view's navigation starting event for `uri`.
-__declspec(dllexport) void fake_view_navigate(LPCWSTR uri);
+// A navigation as the engine tells of it when it starts.
+struct FakeNavigation {
+    LPCWSTR uri;
+    UINT64 id;
+    bool user_gesture;
+    bool redirected;
+    LPCWSTR referrer;  // the request's Referer; null or empty: none
+    bool frame;        // a frame's navigation, not the top frame's
+};
+// Fires the web view's navigation starting event (a frame's, for a frame);
+// whether a handler cancelled it.
+__declspec(dllexport) bool fake_view_navigation_starting(const FakeNavigation* navigation);
+// Fires the content loading event of navigation `id`, which committed the
+// document at `uri` (the view's Source from then on).
+__declspec(dllexport) void fake_view_content_loading(UINT64 id, LPCWSTR uri);
+// Fires the navigation completed event of navigation `id`.
+__declspec(dllexport) void fake_view_navigation_completed(UINT64 id, bool success);
 // Fires the web view's permission request for `kind` (a
 // COREWEBVIEW2_PERMISSION_KIND) and gives the state it was set to.
 __declspec(dllexport) int fake_view_permission(int kind);
+// The same, asked by a frame whose document is at `requester` (null: the
+// view's Source).
+__declspec(dllexport) int fake_view_permission_from(int kind, LPCWSTR requester);
 // Fires the web view's new window request for `uri`; whether it was marked
 // handled.
 __declspec(dllexport) bool fake_view_new_window(LPCWSTR uri, bool user_gesture);

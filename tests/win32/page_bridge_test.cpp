@@ -99,12 +99,18 @@ TEST(PageBridge, ScriptsInstalledWithTheReplyFormat) {
     EXPECT_EQ(script.find("IXEL_REPLY_FORMAT"), std::string::npos);
 }
 
+// Listens to "ixel-state" from the local page; the listener's id.
+json listen(Fixture& fixture, int id) {
+    const std::wstring request = L"{\"id\":" + std::to_wstring(id) + L",\"kind\":\"listen\",\"event\":\"ixel-state\"}";
+    const auto listened = fixture.send(L"ixel://localhost/bubble.html", request.c_str());
+    EXPECT_EQ(listened.size(), 1u);
+    EXPECT_EQ(listened.empty() ? json() : listened[0]["ok"], true);
+    return listened.empty() ? json() : listened[0]["value"];
+}
+
 TEST(PageBridge, EventsReachTheSubscribedPageUntilItEnds) {
     Fixture fixture;
-    const auto listened = fixture.send(L"ixel://localhost/bubble.html", LR"({"id":1,"kind":"listen","event":"ixel-state"})");
-    ASSERT_EQ(listened.size(), 1u);
-    ASSERT_EQ(listened[0]["ok"], true) << listened[0].dump();
-    const json listener = listened[0]["value"];
+    const json listener = listen(fixture, 1);
 
     long before = fixture.engine.fake.view->posted;
     fixture.bridge.broadcast("ixel-state", "idle");
@@ -114,8 +120,10 @@ TEST(PageBridge, EventsReachTheSubscribedPageUntilItEnds) {
 
     // A new document: the old page ends, its subscription with it.
     const auto ended_before = fixture.ended.size();
-    fixture.engine.fake.export_of<void (*)(LPCWSTR)>("fake_view_navigate")(L"ixel://localhost/bubble.html");
+    fixture.engine.navigation_starts({L"ixel://localhost/bubble.html", 7, true, false, nullptr, false});
+    fixture.engine.navigation_commits(7, L"ixel://localhost/bubble.html");
     EXPECT_EQ(fixture.ended.size(), ended_before + 1);
+    fixture.engine.navigation_ends(7);
     before = fixture.engine.fake.view->posted;
     fixture.bridge.broadcast("ixel-state", "busy");
     EXPECT_TRUE(fixture.posted_since(before).empty());
@@ -124,6 +132,52 @@ TEST(PageBridge, EventsReachTheSubscribedPageUntilItEnds) {
     EXPECT_EQ(fixture.ended.size(), ended_before + 2) << "the last page ends with the view";
     EXPECT_EQ(fixture.engine.fake.view->handlers, 0);
     EXPECT_EQ(fixture.engine.fake.view->held, 0);
+}
+
+// A navigation that commits no document (a download, an empty answer, a
+// cancel, one refused) leaves the page and its subscriptions in place; what
+// the page is sent while a navigation is under way waits for its end, so
+// that a navigation committing meanwhile never carries it to the next
+// document.
+TEST(PageBridge, ThePageChangesWhenANavigationCommitsNotWhenItStarts) {
+    Fixture fixture;
+    const json listener = listen(fixture, 1);
+    const auto ended_before = fixture.ended.size();
+
+    // Starts, redirects, and ends without a document of its own.
+    fixture.engine.navigation_starts({L"https://elsewhere.example/file", 3, false, false, nullptr, false});
+    fixture.engine.navigation_starts({L"https://elsewhere.example/file.zip", 3, false, true, nullptr, false});
+    long before = fixture.engine.fake.view->posted;
+    fixture.bridge.broadcast("ixel-state", "idle");
+    fixture.send(L"ixel://localhost/bubble.html", LR"({"id":2,"kind":"invoke","command":"ping"})");
+    EXPECT_TRUE(fixture.posted_since(before).empty()) << "nothing posted while the navigation is under way";
+    EXPECT_EQ(fixture.commands, std::vector<std::string>{"ping"}) << "the live page's calls still run";
+    // Another navigation replaces it; the first one's end does not end the wait.
+    fixture.engine.navigation_starts({L"https://elsewhere.example/other", 9, true, false, nullptr, false});
+    fixture.engine.navigation_ends(3, false);
+    EXPECT_TRUE(fixture.posted_since(before).empty()) << "the replacing navigation is under way";
+    fixture.engine.navigation_ends(9, false);
+    EXPECT_EQ(fixture.ended.size(), ended_before) << "no document came: the page lives on";
+    auto posted = fixture.posted_since(before);
+    ASSERT_EQ(posted.size(), 2u) << "what waited reaches the page, in order";
+    EXPECT_EQ(posted[0]["listener"], listener);
+    EXPECT_EQ(posted[0]["payload"], "idle");
+    EXPECT_EQ(posted[1]["kind"], "reply");
+    EXPECT_EQ(posted[1]["id"], 2);
+
+    before = fixture.engine.fake.view->posted;
+    fixture.bridge.broadcast("ixel-state", "busy");
+    EXPECT_EQ(fixture.posted_since(before).size(), 1u) << "the subscription held";
+
+    // This one commits: what was meant for the old page goes with it.
+    fixture.engine.navigation_starts({L"https://elsewhere.example/", 4, true, false, nullptr, false});
+    before = fixture.engine.fake.view->posted;
+    fixture.bridge.broadcast("ixel-state", "listening");
+    fixture.send(L"ixel://localhost/bubble.html", LR"({"id":3,"kind":"invoke","command":"ping"})");
+    fixture.engine.navigation_commits(4, L"https://elsewhere.example/");
+    EXPECT_EQ(fixture.ended.size(), ended_before + 1);
+    fixture.engine.navigation_ends(4);
+    EXPECT_TRUE(fixture.posted_since(before).empty()) << "nothing of the old page reaches the next document";
 }
 
 }  // namespace

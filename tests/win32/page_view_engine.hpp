@@ -50,7 +50,7 @@ struct Engine {
     std::unique_ptr<PageView> page_view(const std::string& url, std::vector<PageWiring> wiring = {},
                                         bool transparent = false) {
         auto view = std::make_unique<PageView>(*environment, PageViewSetup{parent.get(), url, transparent,
-                                                                           std::move(wiring), {}},
+                                                                           std::move(wiring), {}, {}},
                                                heard.ready());
         pump_until([&] { return heard.outcome.has_value(); });
         EXPECT_TRUE(heard.outcome && *heard.outcome) << url;
@@ -63,6 +63,25 @@ struct Engine {
         const long before = fake.view->posted;
         fake.export_of<void (*)(LPCWSTR, LPCWSTR)>("fake_view_message")(source.c_str(), text);
         return posted_since(before);
+    }
+    // The engine tells of a navigation: its start (whether it was
+    // cancelled), its commit, its end.
+    bool navigation_starts(const FakeNavigation& navigation) {
+        return fake.export_of<bool (*)(const FakeNavigation*)>("fake_view_navigation_starting")(&navigation);
+    }
+    void navigation_commits(UINT64 id, const std::wstring& uri) {
+        fake.export_of<void (*)(UINT64, LPCWSTR)>("fake_view_content_loading")(id, uri.c_str());
+    }
+    void navigation_ends(UINT64 id, bool success = true) {
+        fake.export_of<void (*)(UINT64, bool)>("fake_view_navigation_completed")(id, success);
+    }
+    // The view comes to show `uri`: a navigation to it started (by the
+    // user), committed and ended.
+    void shows(const std::wstring& uri) {
+        const UINT64 id = ++navigations;
+        navigation_starts({uri.c_str(), id, true, false, nullptr, false});
+        navigation_commits(id, uri);
+        navigation_ends(id);
     }
     std::vector<nlohmann::json> posted_since(long before) {
         auto posted = fake.export_of<LPCWSTR (*)(long)>("fake_view_posted");
@@ -78,6 +97,7 @@ struct Engine {
     webview2::ComRef<webview2::ICoreWebView2Environment> environment;
     UniqueWindow parent;
     Heard heard;
+    UINT64 navigations = 1000;  // the last id `shows` gave
 };
 
 }  // namespace ixel::win32

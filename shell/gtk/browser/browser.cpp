@@ -21,6 +21,7 @@
 #include "browser/recovery.hpp"
 #include "browser/top_navigation.hpp"
 #include "browser/web_notifications.hpp"
+#include "ixel/origin_strip.hpp"
 #include "ixel/settings.hpp"
 
 namespace ixel::gtk {
@@ -42,7 +43,7 @@ struct Browser::Impl {
         open_popups_from(view, popups);
         if (label == kPanel) {
             guard_top_navigation(view, setup.policy);
-            show_origin_off_dashboard(view, {&setup.policy, setup.dashboard_url, "Back to " + setup.product_name});
+            show_origin_off_dashboard(view, {&setup.policy, setup.dashboard_url, back_label(setup.product_name)});
             keep_running_when_hidden(view);
             recover_failed_loads(view, setup.product_name);
             act_on_browser_keys(view);

@@ -93,10 +93,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
     const auto& keeper = *static_cast<const DownloadKeeper*>(data);
     std::string url, referrer;
     if (answer_for(*keeper.policy, download, url, referrer) != BrowserAnswer::grant) {
-        const std::string source = download_source({.url = url, .referrer = referrer});
-        const std::string frame = source.empty() ? "a frame that names no origin" : "a frame of " + source;
-        // The address itself is not said: it can carry a token.
-        warn("refused a download started without a user gesture by " + frame);
+        warn(refused_download_text({.url = url, .referrer = referrer}));
         mark_failed(download);  // said here; the cancellation is quiet
         webkit_download_cancel(download);
         return;

@@ -1,20 +1,22 @@
 #pragma once
-// What the browser role knows of a watched view's navigations, for the rule
-// on its top page: the page the view last committed (the view's own URI
-// moves to a page still loading), whether the load in flight is the
-// program's own, and how recent navigation requests came about (the engine
-// tells that only when it asks about a request, not when it tells which
-// frame the response is for).
+// The core's navigation facts (ixel/navigation_facts.hpp) of a watched view,
+// kept from the engine's signals: its navigation requests as the engine asks
+// about them, its commits and failed loads.
 #include <webkit2/webkit2.h>
 
 #include <string>
 #include <string_view>
+
+#include "ixel/navigation_facts.hpp"
 
 namespace ixel::gtk {
 
 // Starts keeping the facts of `view`, once however often it is called;
 // before any page loads.
 void keep_navigation_facts(WebKitWebView* view);
+
+// The facts kept of `view`; null for a view not watched.
+const NavigationFacts* navigation_facts(WebKitWebView* view);
 
 // The URI of the document the view's top frame last committed, the page it
 // shows and whose scripts run; empty before its first commit and for a view
@@ -26,14 +28,6 @@ void load_by_program(WebKitWebView* view, const char* uri);
 
 // Marks the next load as the program's own, for loads made by other calls.
 void mark_program_load(WebKitWebView* view);
-
-// Whether the load in flight is the program's own.
-bool is_program_load(WebKitWebView* view);
-
-struct RequestFacts {
-    bool user_gesture = false;
-    bool revisit = false;  // a reload or a step through the history
-};
 
 // What the engine told of the last navigation request for `uri` (a redirect
 // inherits its request's); nothing for a URI never requested.

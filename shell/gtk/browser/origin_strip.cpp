@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "browser/navigation_facts.hpp"
-#include "ixel/settings.hpp"
+#include "ixel/origin_strip.hpp"
 
 namespace ixel::gtk {
 namespace {
@@ -19,13 +19,11 @@ struct Strip {
 };
 
 void update(WebKitWebView* view, Strip& strip) {
-    const std::string uri(committed_uri(view));
-    const bool away = !is_dashboard(*strip.setup.policy, Asker{kPanel, uri});
-    const std::string host = away ? origin_label(uri) : std::string();
-    gtk_label_set_text(GTK_LABEL(strip.label), host.c_str());
-    gtk_widget_set_visible(strip.bar, away);
+    const OriginStrip shown = origin_strip(*strip.setup.policy, committed_uri(view), strip.title);
+    gtk_label_set_text(GTK_LABEL(strip.label), shown.host.c_str());
+    gtk_widget_set_visible(strip.bar, shown.shown);
     GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    if (GTK_IS_WINDOW(window)) gtk_window_set_title(GTK_WINDOW(window), window_title(strip.title, host).c_str());
+    if (GTK_IS_WINDOW(window)) gtk_window_set_title(GTK_WINDOW(window), shown.title.c_str());
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "browser/navigation_facts.hpp"
-#include "ixel/url.hpp"
 #include "ixel/warning.hpp"
 
 namespace ixel::gtk {
@@ -15,18 +14,6 @@ std::string referrer_of(WebKitURIRequest* request) {
     return referrer ? referrer : "";
 }
 
-std::string source_of(const std::string& referrer) {
-    const auto url = parse_url(referrer);
-    return url ? "a frame of " + origin_of(*url) : "a frame that names no origin";
-}
-
-// Addresses are said by their origin alone: a sign-in address can carry a
-// token in its path or query, which has no place in a log.
-std::string origin_text(const std::string& address) {
-    const auto url = parse_url(address);
-    return url ? origin_of(*url) : "an address without an origin";
-}
-
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
@@ -34,19 +21,15 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
     if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
     WebKitURIRequest* request = webkit_response_policy_decision_get_request(response);
     const char* uri = webkit_uri_request_get_uri(request);
-    const std::string current(committed_uri(view));
+    const NavigationFacts* facts = navigation_facts(view);
+    if (!facts) return FALSE;
+    const std::string current = facts->committed_uri();
     const std::string referrer = referrer_of(request);
-    const RequestFacts facts = request_facts(view, uri);
-    const TopNavigation navigation{.current_url = current,
-                                   .referrer = referrer,
-                                   .user_gesture = facts.user_gesture,
-                                   .revisit = facts.revisit,
-                                   .by_program = is_program_load(view)};
+    const TopNavigation navigation = facts->top_navigation(uri ? uri : "", referrer);
     if (answer_top_navigation(*static_cast<const BrowserPolicy*>(data), navigation) == BrowserAnswer::grant) {
         return FALSE;
     }
-    warn("refused to let " + source_of(referrer) + " take the panel from " + origin_text(current) + " to " +
-         origin_text(uri ? uri : "") + " without a user gesture");
+    warn(refused_top_navigation_text(referrer, current, uri ? uri : ""));
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }

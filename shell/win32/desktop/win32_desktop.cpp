@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "builtins/builtin_platform.hpp"
+#include "desktop/panel_top.hpp"
 #include "desktop/run_at_log_in.hpp"
 #include "desktop/running_copy.hpp"
 #include "desktop/unseen_watch.hpp"
@@ -17,6 +18,8 @@
 #include "ixel/after_set_up.hpp"
 #include "ixel/builtins/builtins.hpp"
 #include "ixel/engine_setting.hpp"
+#include "ixel/origin_strip.hpp"
+#include "ixel/settings.hpp"
 #include "ixel/warning.hpp"
 #include "page/page_view.hpp"
 #include "shortcut/hot_key.hpp"
@@ -102,6 +105,9 @@ struct Win32Desktop::Parts {
     // clear: they outlive the page views.
     std::unique_ptr<Win32BuiltinPlatform> builtin_platform;
     std::unique_ptr<Builtins> builtins;
+    // The panel's origin strip and the facts of its navigations; it goes
+    // after the page views, before the windows.
+    std::unique_ptr<PanelTop> panel_top;
     // Each window's page view, by label; they go before their windows.
     std::map<std::string, std::unique_ptr<PageView>, std::less<>> pages;
     // The windows whose page is hidden while unseen, by label.
@@ -122,6 +128,7 @@ struct Win32Desktop::Parts {
         hot_key.reset();
         unseen.clear();
         pages.clear();
+        panel_top.reset();
         table.destroy_windows();
     }
 };
@@ -136,7 +143,7 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
     auto messages = MessageWindow::open();
     if (!messages) return std::move(messages).error();
 
-    auto policy = make_browser_policy(settings.dashboard_url);
+    auto policy = make_browser_policy(settings.dashboard_url, settings.development_origins);
     if (!policy) return fail("the dashboard URL is not an http or https URL: ", settings.dashboard_url);
 
     auto parts = std::make_unique<Parts>(inputs, std::move(*messages), std::move(*policy));
@@ -169,6 +176,7 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
     // once the application exists, after this.
     p.table.set_window_event_handler([&p](std::string_view label, WindowEvent event) {
         if (event == WindowEvent::resized) {
+            if (label == kPanel && p.panel_top) p.panel_top->fit();
             if (const auto page = p.pages.find(label); page != p.pages.end()) page->second->fit_to_parent();
         }
         return p.callbacks.on_window_event && p.callbacks.on_window_event(label, event);
@@ -238,7 +246,21 @@ Result<void> Win32Desktop::create_windows() {
         PageServices services{*p.environment, p.inputs.assets, p.bridge, p.policy,
                               [&p](const std::string& url) { p.table.open_uri(url); },
                               p.compositor ? &*p.compositor : nullptr};
-        p.pages[std::string(window.label)] = attach_page(window, *created, services);
+        if (window.label == kPanel) {
+            auto top = PanelTop::make(*created, PanelTopSetup{
+                                                    .policy = p.policy,
+                                                    .dashboard_url = std::string(p.inputs.settings.dashboard_url),
+                                                    .back_label = back_label(p.inputs.settings.product_name),
+                                                    .view = [&p]() -> PageView* {
+                                                        const auto page = p.pages.find(kPanel);
+                                                        return page == p.pages.end() ? nullptr : page->second.get();
+                                                    },
+                                                });
+            if (!top) return std::move(top).error();
+            p.panel_top = std::move(*top);
+        }
+        PanelTop* top = window.label == kPanel ? p.panel_top.get() : nullptr;
+        p.pages[std::string(window.label)] = attach_page(window, *created, services, top);
     }
     return {};
 }

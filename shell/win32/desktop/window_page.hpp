@@ -10,6 +10,7 @@
 
 #include "ixel/assets.hpp"
 #include "ixel/browser_policy.hpp"
+#include "desktop/panel_top.hpp"
 #include "ixel/settings.hpp"
 #include "page/browser_rule.hpp"
 #include "page/page_bridge.hpp"
@@ -42,6 +43,9 @@ std::optional<Compositor> see_through_compositor(webview2::ICoreWebView2Environm
 // see-through window when `services` has a compositor). A view the engine
 // does not make is warned about once; the window then stays without its
 // page (the bubble keeps its still frame).
-std::unique_ptr<PageView> attach_page(const WindowSettings& settings, HWND window, PageServices& services);
+// The panel's view (`top` set) also keeps the facts of its navigations
+// with `top`, tells it each page committed and leaves its strip's height.
+std::unique_ptr<PageView> attach_page(const WindowSettings& settings, HWND window, PageServices& services,
+                                      PanelTop* top = nullptr);
 
 }  // namespace ixel::win32

@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include <map>
+#include <vector>
 #include <optional>
 #include <utility>
 
@@ -46,6 +47,14 @@ struct PageBridge::Impl {
         std::string label;
         ICoreWebView2* view = nullptr;  // held by its page view
         PageId page = 0;
+        // The top-level navigation started and not yet committed or ended
+        // (a later one replaces it, as in the engine). While one is under
+        // way, what is posted to the page waits: the engine posts to
+        // whatever document the view has when the message gets there, and
+        // a navigation may commit the next document before the bridge
+        // hears of it.
+        std::optional<UINT64> navigation;
+        std::vector<std::pair<PageId, std::string>> waiting;  // page, message
     };
 
     explicit Impl(const AccessTable& a) : access(a) {}
@@ -58,13 +67,45 @@ struct PageBridge::Impl {
     std::map<ListenerId, HostListener> host_listeners;
     PageId next_page = 1;
 
-    // A new document replaces the view's page: the old page's
-    // subscriptions go, the next messages belong to a new page.
+    // A new document replaced the view's page (the navigation committed):
+    // the old page's subscriptions go, the next messages belong to a new
+    // page. A navigation that commits no document (a download, an empty
+    // answer, a cancel) leaves the page as it is.
     void start_page(View& record) {
         const PageId ended = record.page;
         record.page = next_page++;
         pages[record.page] = record.view;
         if (ended != 0) end_page(ended);
+    }
+
+    // Posts `text` to `page` in its view: at once, or when the navigation
+    // under way ends without a new document; never to another page.
+    void post(View& record, PageId page, const std::string& text) {
+        if (record.page != page) return;  // the page navigated away: it misses it
+        if (record.navigation) {
+            record.waiting.emplace_back(page, text);
+            return;
+        }
+        record.view->PostWebMessageAsString(wide(text).c_str());
+    }
+
+    void navigation_started(View& record, UINT64 navigation) { record.navigation = navigation; }
+
+    // A navigation committed the next document: what waited was the old
+    // page's, and goes with it.
+    void committed(View& record, UINT64 navigation) {
+        if (record.navigation == navigation) record.navigation.reset();
+        record.waiting.clear();
+        start_page(record);
+    }
+
+    // The navigation under way ended without committing (or after): what
+    // waited reaches the page still there.
+    void navigation_ended(View& record, UINT64 navigation) {
+        if (record.navigation != navigation) return;  // one replaced, or committed already
+        record.navigation.reset();
+        auto waiting = std::exchange(record.waiting, {});
+        for (const auto& [page, text] : waiting) post(record, page, text);
     }
 
     void forget(ICoreWebView2* view) {
@@ -104,16 +145,18 @@ struct PageBridge::Impl {
             result = route_request(hub, access, BridgeCaller{page, label, origin}, *request, handlers.commands,
                                    run_operation);
         }
-        view->PostWebMessageAsString(wide(result.reply).c_str());
+        // The record again: a command may have changed the views.
+        if (const auto live = views.find(view); live != views.end()) post(live->second, page, result.reply);
         deliver(result.events);
     }
 
     void deliver(const EventFanOut& events) {
         for (const auto& message : events.pages) {
+            // A page that navigated away simply misses the event.
             const auto page = pages.find(message.page);
             if (page == pages.end()) continue;
-            // A page that navigated away simply misses the event.
-            page->second->PostWebMessageAsString(wide(message.text).c_str());
+            const auto record = views.find(page->second);
+            if (record != views.end()) post(record->second, message.page, message.text);
         }
         for (const auto& call : events.host) {
             const auto it = host_listeners.find(call.listener);
@@ -123,6 +166,18 @@ struct PageBridge::Impl {
         }
     }
 };
+
+namespace {
+
+// Runs `step` with the bridge and the view's record, when both are there.
+template <class Step>
+void with_view(const std::weak_ptr<PageBridge::Impl>& weak, ICoreWebView2* view, Step step) {
+    const auto live = weak.lock();
+    if (!live) return;
+    if (const auto found = live->views.find(view); found != live->views.end()) step(*live, found->second);
+}
+
+}  // namespace
 
 PageBridge::PageBridge(const AccessTable& access) : impl_(std::make_shared<Impl>(access)) {}
 
@@ -148,13 +203,33 @@ PageWiring PageBridge::attach(std::string window_label) {
                           [weak](ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) {
                               if (const auto live = weak.lock(); live && args != nullptr) live->handle(sender, *args);
                           });
+        // The page changes when a navigation commits its document, not
+        // when it starts: until then the page shown is the one that calls.
         registrations.add(view, &ICoreWebView2::add_NavigationStarting, &ICoreWebView2::remove_NavigationStarting,
-                          [weak](ICoreWebView2* sender, ICoreWebView2NavigationStartingEventArgs*) {
-                              const auto live = weak.lock();
-                              if (!live) return;
-                              if (const auto found = live->views.find(sender); found != live->views.end()) {
-                                  live->start_page(found->second);
-                              }
+                          [weak](ICoreWebView2* sender, ICoreWebView2NavigationStartingEventArgs* args) {
+                              BOOL cancelled = FALSE;
+                              if (args == nullptr || (SUCCEEDED(args->get_Cancel(&cancelled)) && cancelled)) return;
+                              UINT64 navigation = 0;
+                              args->get_NavigationId(&navigation);
+                              with_view(weak, sender, [&](Impl& live, Impl::View& record) {
+                                  live.navigation_started(record, navigation);
+                              });
+                          });
+        registrations.add(view, &ICoreWebView2::add_ContentLoading, &ICoreWebView2::remove_ContentLoading,
+                          [weak](ICoreWebView2* sender, ICoreWebView2ContentLoadingEventArgs* args) {
+                              if (args == nullptr) return;
+                              UINT64 navigation = 0;
+                              args->get_NavigationId(&navigation);
+                              with_view(weak, sender,
+                                        [&](Impl& live, Impl::View& record) { live.committed(record, navigation); });
+                          });
+        registrations.add(view, &ICoreWebView2::add_NavigationCompleted, &ICoreWebView2::remove_NavigationCompleted,
+                          [weak](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) {
+                              if (args == nullptr) return;
+                              UINT64 navigation = 0;
+                              args->get_NavigationId(&navigation);
+                              with_view(weak, sender,
+                                        [&](Impl& live, Impl::View& record) { live.navigation_ended(record, navigation); });
                           });
     };
 }

@@ -41,8 +41,11 @@ public:
     void set_handlers(BridgeHandlers handlers);
 
     // The wiring that serves the bridge on the page view of the window
-    // `window_label`: the scripts, the messages, a new page at each
-    // top-level navigation; the view's page ends with the view.
+    // `window_label`: the scripts, the messages, a new page each time a
+    // top-level navigation commits a document (one that commits none
+    // leaves the page as it is); the view's page ends with the view. While
+    // a navigation is under way, what is posted to the page waits for its
+    // end, and goes with the page if it committed.
     PageWiring attach(std::string window_label);
 
     // A host event to every subscribed page and every host listener of that name.

@@ -1,5 +1,6 @@
 #include "page/page_view.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -34,7 +35,9 @@ struct PageView::State {
 
     void fit() const {
         RECT client{};
-        if (controller && GetClientRect(setup.parent, &client)) controller->put_Bounds(client);
+        if (!controller || !GetClientRect(setup.parent, &client)) return;
+        if (setup.top_inset) client.top = std::min(client.top + setup.top_inset(), client.bottom);
+        controller->put_Bounds(client);
     }
 
     Result<void> start(ICoreWebView2Controller* created) {

@@ -33,6 +33,9 @@ struct PageViewSetup {
     // Set: the view is composited into the visual this makes for `parent`
     // (a window without a redirection bitmap); empty: a windowed view.
     ComposeWindow compose;
+    // Set: the height left free at the top of the parent's client area
+    // (the panel's origin strip), read at each fit.
+    std::function<int()> top_inset;
 };
 
 // Told once: the view is made and navigating, or why not.

@@ -7,22 +7,16 @@ namespace ixel::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"IxelDesktopMessages";
-// LPARAM: a std::function<void()>* of the sender, which waits.
-constexpr UINT kRunSent = WM_APP + 10;
-// LPARAM: a heap std::function<void()>*, owned by the message.
-constexpr UINT kRunPosted = WM_APP + 11;
+// "Work is queued": sent by a thread that waits for its work, or posted.
+// Its parameters mean nothing.
+constexpr UINT kRunQueued = WM_APP + 10;
 
 LRESULT CALLBACK answer(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* state = reinterpret_cast<MessageWindow::State*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
-        case kRunSent:
-            (*reinterpret_cast<const std::function<void()>*>(lparam))();
+        case kRunQueued:
+            if (state != nullptr) state->run_queued();
             return 0;
-        case kRunPosted: {
-            const std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(lparam));
-            (*work)();
-            return 0;
-        }
         case WM_HOTKEY:
             if (state != nullptr && state->hot_key) state->hot_key(static_cast<int>(wparam));
             return 0;
@@ -32,6 +26,25 @@ LRESULT CALLBACK answer(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 }
 
 }  // namespace
+
+void MessageWindow::State::enqueue(std::function<void()> work) {
+    const std::lock_guard hold(queue_lock);
+    queue.push_back(std::move(work));
+}
+
+void MessageWindow::State::run_queued() {
+    // One at a time, the lock let go while each runs: work may queue more.
+    for (;;) {
+        std::function<void()> work;
+        {
+            const std::lock_guard hold(queue_lock);
+            if (queue.empty()) return;
+            work = std::move(queue.front());
+            queue.pop_front();
+        }
+        work();
+    }
+}
 
 Result<MessageWindow> MessageWindow::open() {
     if (!register_window_class(kWindowClass, answer)) {
@@ -46,13 +59,17 @@ Result<MessageWindow> MessageWindow::open() {
     return MessageWindow(std::move(state));
 }
 
+// The caller waits until its work has run: its wake-up, or an earlier one,
+// has emptied the queue past it by the time SendMessageW returns. The work
+// is queued by reference; it lives on the waiting caller's stack.
 void MessageWindow::send(const std::function<void()>& work) const {
-    SendMessageW(state_->window.get(), kRunSent, 0, reinterpret_cast<LPARAM>(&work));
+    state_->enqueue([&work] { work(); });
+    SendMessageW(state_->window.get(), kRunQueued, 0, 0);
 }
 
 void MessageWindow::post(std::function<void()> work) const {
-    auto owned = std::make_unique<std::function<void()>>(std::move(work));
-    if (PostMessageW(state_->window.get(), kRunPosted, 0, reinterpret_cast<LPARAM>(owned.get()))) owned.release();
+    state_->enqueue(std::move(work));
+    PostMessageW(state_->window.get(), kRunQueued, 0, 0);
 }
 
 }  // namespace ixel::win32

@@ -3,10 +3,18 @@
 // handed in from another thread runs there (the caller waits for it), work
 // posted runs there once the message loop comes to it, and the hot key's
 // WM_HOTKEY arrives there.
+//
+// Any process of the same desktop can send this window a message, with any
+// parameters. So a message only says "there is work waiting"; the work
+// itself waits in a queue inside this process, and no message parameter is
+// ever read as a pointer. A stray wake-up runs what is queued a little
+// earlier, or nothing.
 #include <windows.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -46,6 +54,13 @@ public:
         UniqueWindow window;
         DWORD main_thread = 0;
         std::function<void(int id)> hot_key;
+        // The work handed in and not yet run, oldest first.
+        std::mutex queue_lock;
+        std::deque<std::function<void()>> queue;
+
+        void enqueue(std::function<void()> work);
+        // Runs what is queued now, on the main thread.
+        void run_queued();
     };
 
 private:
