@@ -26,7 +26,7 @@ test_packages=(
   weston xwayland
   pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64 trayer dpkg-dev
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64 trayer dpkg-dev nsis liblnk-utils
   desktop-file-utils appstream lintian librsvg2-bin icnsutils
   chromium
 )
