@@ -29,6 +29,7 @@ next_version="${version%.*}.$((${version##*.} + 1))"
 
 rm -rf "$prefix"
 begin_wine_session "$prefix"
+prefix="$session_prefix"  # absolute, as Wine's own tools want it
 start_display 1280x800x24
 export IXEL_WINE_DISPLAY="$DISPLAY" IXEL_WINE_KEEP_OTHERS=1
 unset DISPLAY
