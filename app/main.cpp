@@ -5,6 +5,8 @@
 // (ixel::desktop).
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "app_context.hpp"
 #include "engine_setting.hpp"
@@ -15,11 +17,15 @@
 #include "model_notice.hpp"
 #include "settings.hpp"
 
-int main() {
-    // A copy that already runs brings its panel up instead, and this launch
-    // ends before it has opened the display or made a window.
-    const auto running = ixel::ask_running_copy(ixel::app_settings().identifier, ixel::kRunningCopyTimeout);
-    if (const auto decision = ixel::decide_start(running.found, running.detail); !decision.start_here) {
+int main(int argc, char** argv) {
+    // A copy that already runs brings its panel up instead (or, asked with
+    // --quit, ends), and this launch ends before it has opened the display
+    // or made a window.
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const ixel::CopyRequest request = ixel::launch_request(args);
+    const auto running =
+        ixel::ask_running_copy(ixel::app_settings().identifier, request, ixel::request_timeout(request));
+    if (const auto decision = ixel::decide_start(request, running.found, running.detail); !decision.start_here) {
         if (!decision.report.empty()) std::fprintf(stderr, "%s\n", decision.report.c_str());
         std::fflush(nullptr);
         std::_Exit(decision.exit_code);

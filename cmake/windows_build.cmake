@@ -62,6 +62,8 @@ add_subdirectory(core)
 add_subdirectory(tools/assetgen)
 add_subdirectory(app)
 add_subdirectory(shell/win32)
+# The per-user installer (makensis), beside the program.
+add_subdirectory(packaging/windows)
 if(IXEL_BUILD_TESTS)
   enable_testing()
   add_subdirectory(tests)

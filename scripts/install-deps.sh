@@ -28,7 +28,7 @@ test_packages=(
   gnome-shell xfwm4 xfce4-panel xfconf
   pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64 trayer dpkg-dev
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine64 trayer dpkg-dev nsis liblnk-utils
   desktop-file-utils appstream lintian librsvg2-bin icnsutils
   chromium
 )

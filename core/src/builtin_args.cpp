@@ -282,16 +282,15 @@ std::string_view theme_of(bool prefer_dark, std::string_view theme_name) {
     return name == "dark" ? "dark" : "light";
 }
 
-bool file_list_contains(std::string_view list, std::string_view executable) {
-    if (executable.empty()) return false;
-    std::size_t start = 0;
-    while (start < list.size()) {
-        std::size_t end = list.find('\n', start);
-        if (end == std::string_view::npos) end = list.size();
-        if (list.substr(start, end - start) == executable) return true;
-        start = end + 1;
-    }
-    return false;
+std::string bundle_marker_path(std::string_view executable, std::string_view package_name) {
+    const std::size_t slash = executable.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    return std::string(executable.substr(0, slash)) + "/../share/" + std::string(package_name) + "/bundle-type";
+}
+
+std::string_view bundle_type_of(std::optional<std::string_view> marker) {
+    if (marker && marker->ends_with('\n')) marker->remove_suffix(1);
+    return marker == std::string_view("deb") ? "deb" : "plain build";
 }
 
 }  // namespace ixel::args

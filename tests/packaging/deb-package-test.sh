@@ -3,7 +3,8 @@
 #   1. cpack refuses a program with the stand-in speech model unless the build
 #      allows it, and writes ixel-desktop_<version>_<arch>.deb with the
 #      expected files and with library dependencies computed by dpkg-shlibdeps;
-#   2. lintian reports no errors (warnings and informational tags are listed);
+#   2. lintian reports nothing above info (informational and pedantic tags
+#      are listed);
 #   3. dpkg -i installs it and dpkg --verify finds every file intact;
 #   4. the installed program starts in a headless session with its bubble at
 #      its configured place (when the end-to-end harness in tests/e2e exists);
@@ -110,6 +111,7 @@ required=(
     /usr/share/man/man1/ixel-desktop.1.gz
     /usr/share/doc/ixel-desktop/copyright
     /usr/share/doc/ixel-desktop/changelog.gz
+    /usr/share/ixel-desktop/bundle-type
 )
 for size in 16 24 32 48 64 128 256 512; do
     required+=("/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
@@ -124,6 +126,9 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for dep in libc6 libgtk-3-0 libwebkit2gtk-4.1-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
     grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
+# The package tells the program it is one (app.bundle_type), through its marker.
+marker=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/ixel-desktop/bundle-type)
+[[ "$marker" == deb ]] || fail "the package's bundle-type marker holds '$marker', expected 'deb'"
 file_type=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/ixel-desktop | file -b -)
 if [[ "$file_type" != *", stripped"* ]]; then
     fail "the packaged program is not stripped: $file_type"
@@ -136,9 +141,11 @@ lintian --display-info --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.l
 lintian_rc=$?
 cat "$work/lintian.log"
 errors=$(grep -c '^E: ' "$work/lintian.log")
-echo "lintian: $errors error(s), $(grep -c '^W: ' "$work/lintian.log") warning(s)," \
+warnings=$(grep -c '^W: ' "$work/lintian.log")
+echo "lintian: $errors error(s), $warnings warning(s)," \
      "$(grep -c '^[IP]: ' "$work/lintian.log") info/pedantic tag(s)"
 [[ $errors -eq 0 && $lintian_rc -eq 0 ]] || fail "lintian reports errors (exit status $lintian_rc)"
+[[ $warnings -eq 0 ]] || fail "lintian reports warnings"
 echo "PASS lintian"
 
 # --- 3. install ----------------------------------------------------------------

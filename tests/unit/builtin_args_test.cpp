@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ixel::args {
@@ -160,13 +162,19 @@ TEST(BuiltinArgs, ThemeDarkWhenPreferredOrNamedDark) {
     }
 }
 
-TEST(BuiltinArgs, FileListMatchesWholeLinesOnly) {
-    const std::string list = "/.\n/usr\n/usr/bin\n/usr/bin/ixel-desktop\n/usr/share/doc\n";
-    EXPECT_TRUE(file_list_contains(list, "/usr/bin/ixel-desktop"));
-    EXPECT_FALSE(file_list_contains(list, "/usr/bin/ixel"));
-    EXPECT_FALSE(file_list_contains(list, "/opt/ixel-desktop"));
-    EXPECT_FALSE(file_list_contains(list, ""));
-    EXPECT_FALSE(file_list_contains("", "/usr/bin/ixel-desktop"));
+TEST(BuiltinArgs, BundleTypeFromThePackagesMarker) {
+    EXPECT_EQ(bundle_marker_path("/usr/bin/ixel-desktop", "ixel-desktop"),
+              "/usr/bin/../share/ixel-desktop/bundle-type");
+    EXPECT_EQ(bundle_marker_path("ixel-desktop", "ixel-desktop"), "");
+    struct Case {
+        std::optional<std::string_view> marker;
+        std::string_view type;
+    };
+    for (const Case& c : {Case{"deb\n", "deb"}, Case{"deb", "deb"}, Case{std::nullopt, "plain build"},
+                          Case{"", "plain build"}, Case{"debian\n", "plain build"}, Case{"deb\n\n", "plain build"},
+                          Case{"rpm\n", "plain build"}}) {
+        EXPECT_EQ(bundle_type_of(c.marker), c.type) << c.marker.value_or("(none)");
+    }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 # window), launching ixel-desktop.exe must hand over and end with status 0,
 # silent, and the first copy must be told (it prints "activated"). A first
 # copy that never pumps its messages costs the launch its timeout: status 1
-# and the report that the copy did not answer.
+# and the report that the copy did not answer. `ixel-desktop.exe --quit`
+# ends the first copy and returns once it has ended (status 0; the copy
+# prints "quit"); with no copy running it ends at once with status 0 and
+# starts nothing.
 #
 #   tests/windows/single-instance.sh PROGRAM.exe PROBE.exe PREFIX
 set -euo pipefail
@@ -27,10 +30,10 @@ first_copy() {
   exit 1
 }
 
-# later_launch NAME: the program, its status in $status.
+# later_launch NAME [ARG]: the program, its status in $status.
 later_launch() {
   status=0
-  timeout 20 "$windows_tests/wine-run.sh" "$prefix" "$program" >"$work/$1.out" 2>"$work/$1.err" || status=$?
+  timeout 20 "$windows_tests/wine-run.sh" "$prefix" "$program" ${2:+"$2"} >"$work/$1.out" 2>"$work/$1.err" || status=$?
   # The launch's run ends the prefix's processes, the first copy with them.
   wait "$first" 2>/dev/null || true
 }
@@ -46,4 +49,16 @@ later_launch unanswered
 [ "$status" = 1 ] || { echo "FAIL: a launch beside a hung copy ended with status $status, expected 1" >&2; failed=1; }
 expect "the report on a hung copy" 'error: Ixel is already running but did not answer within 3 s$' \
   "$(tr -d '\r' <"$work/unanswered.err")"
+
+first_copy quitting
+later_launch quit --quit
+[ "$status" = 0 ] || { echo "FAIL: --quit beside a running copy ended with status $status, expected 0" >&2; failed=1; }
+[ -s "$work/quit.err" ] && { echo "FAIL: --quit reported:" >&2; cat "$work/quit.err" >&2; failed=1; }
+expect "the running copy was asked to quit" '^quit' "$(tr -d '\r' <"$work/quitting")"
+
+# Nothing runs: --quit starts nothing and ends at once.
+started=$(date +%s)
+later_launch nothing_to_quit --quit
+[ "$status" = 0 ] || { echo "FAIL: --quit with no copy running ended with status $status, expected 0" >&2; failed=1; }
+[ $(($(date +%s) - started)) -lt 10 ] || { echo "FAIL: --quit with no copy running took 10 s or more" >&2; failed=1; }
 exit "$failed"

@@ -26,8 +26,10 @@ done
 
 export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko install prompts when the prefix is made; console programs
-# need no display.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# need no display. No menu entries or file associations on the host for the
+# prefix's shortcuts (winemenubuilder writes into the user's own
+# ~/.local/share).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 if [ -n "${IXEL_WINE_DISPLAY:-}" ]; then
   export DISPLAY="$IXEL_WINE_DISPLAY"

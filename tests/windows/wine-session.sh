@@ -24,6 +24,10 @@
 #                               so the program finds a runtime and creates
 #                               its engine's environment through the fake;
 #                               sets $installed to the copy
+#   record_fake_runtime [DLL]   records a runtime install in the prefix whose
+#                               client DLL is DLL (the fake runtime, so a
+#                               program needs nothing beside it), or an
+#                               empty file when DLL is ""
 #   start_tray                  trayer as the XEmbed tray on $DISPLAY
 #   choose_tray_row NAME ROW    clicks the tray icon (one program's only) and
 #                               the ROW-th of four rows (from 0) of the menu
@@ -113,15 +117,24 @@ shown_window() {
 }
 
 install_fake_runtime() {
-  local runtime="$session_prefix/drive_c/fake-runtime"
-  mkdir -p "$work/app" "$runtime/EBWebView/x64"
+  mkdir -p "$work/app"
   cp "$1" "$work/app/"
   cp "$2" "$work/app/WebView2Loader.dll"
-  : >"$runtime/EBWebView/x64/EmbeddedBrowserWebView.dll"
+  record_fake_runtime ""
+  installed="$work/app/$(basename "$1")"
+}
+
+record_fake_runtime() {
+  local runtime="$session_prefix/drive_c/fake-runtime"
+  mkdir -p "$runtime/EBWebView/x64"
+  if [ -n "$1" ]; then
+    cp "$1" "$runtime/EBWebView/x64/EmbeddedBrowserWebView.dll"
+  else
+    : >"$runtime/EBWebView/x64/EmbeddedBrowserWebView.dll"
+  fi
   "$windows_tests/wine-run.sh" "$session_prefix" reg add \
     'HKCU\Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}' \
     /v EBWebView /d 'C:\fake-runtime' /f /reg:32 >/dev/null 2>&1
-  installed="$work/app/$(basename "$1")"
 }
 
 start_tray() {

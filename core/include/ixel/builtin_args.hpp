@@ -87,7 +87,14 @@ std::string base64_encode(const std::uint8_t* data, std::size_t size);
 // dark ("Adwaita-dark", "Yaru:dark"), else "light".
 std::string_view theme_of(bool prefer_dark, std::string_view theme_name);
 
-// Whether a package manager's file list (one path a line) holds `executable`.
-bool file_list_contains(std::string_view list, std::string_view executable);
+// The Debian package carries a marker naming its kind beside the program, in
+// its share folder: for /usr/bin/ixel-desktop /usr/share/ixel-desktop/bundle-type
+// (written by the package build, packaging/bundle-marker.cmake). Empty for an
+// executable path without a folder.
+std::string bundle_marker_path(std::string_view executable, std::string_view package_name);
+
+// "deb" when the marker's text is "deb" (a final newline allowed), else
+// "plain build" (no marker: a build run from its folder or installed by hand).
+std::string_view bundle_type_of(std::optional<std::string_view> marker);
 
 }  // namespace ixel::args

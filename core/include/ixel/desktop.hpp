@@ -57,6 +57,11 @@ struct HostCallbacks {
     std::function<void()> on_activated;
 };
 
+// Runs what the running copy decided for a later launch's request through
+// the application's handlers: the panel brought up as a launch does, the
+// end as the tray's quit.
+void answer_copy_request(const HostCallbacks& callbacks, CopyAction action);
+
 struct RunningCopyAnswer {
     RunningCopy found = RunningCopy::none;
     std::string detail;  // the copy's error when it refused
@@ -115,9 +120,10 @@ public:
 Result<std::unique_ptr<Desktop>> start_desktop(const HostInputs& inputs);
 
 // Asks the session bus whether a copy of the program holds `app_id` and, if
-// so, asks it to bring its panel up, each call bounded by `timeout`. Needs
-// no display and makes no window: call it before start_desktop.
-RunningCopyAnswer ask_running_copy(std::string_view app_id, std::chrono::milliseconds timeout);
+// so, makes the request of it (for quit: and waits until it has ended), all
+// of it bounded by `timeout`. Needs no display and makes no window: call it
+// before start_desktop.
+RunningCopyAnswer ask_running_copy(std::string_view app_id, CopyRequest request, std::chrono::milliseconds timeout);
 
 // Sets a variable of the process environment, where the web engine's loader
 // reads it and from where its processes inherit it; the failure is the

@@ -156,12 +156,11 @@ std::string GtkBuiltinPlatform::engine_version() {
            std::to_string(gtk_get_micro_version());
 }
 
-// "deb" when the package manager's file list of the program's package names
-// the running executable.
+// "deb" when the Debian package's marker lies beside the running program.
 std::string GtkBuiltinPlatform::bundle_type() {
-    const std::string list_path = "/var/lib/dpkg/info/" + std::string(settings_.package_name) + ".list";
-    auto list = gtk::read_regular_file(list_path, std::size_t{4} << 20);
-    return list && args::file_list_contains(*list, own_executable_path().value_or("")) ? "deb" : "plain build";
+    const std::string marker = args::bundle_marker_path(own_executable_path().value_or(""), settings_.package_name);
+    const auto text = marker.empty() ? std::nullopt : gtk::read_regular_file(marker, 64);
+    return std::string(args::bundle_type_of(text ? std::optional<std::string_view>(*text) : std::nullopt));
 }
 
 paths::XdgEnvironment GtkBuiltinPlatform::path_environment() { return xdg_environment(); }

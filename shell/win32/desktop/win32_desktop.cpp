@@ -154,10 +154,8 @@ Result<std::unique_ptr<Win32Desktop>> Win32Desktop::start(const HostInputs& inpu
     }
     // Later launches find this copy from now on, also while the engine
     // starts; what they ask waits for the set-up step.
-    auto activation = ActivationWindow::open(settings.identifier, [&p] {
-        p.after_set_up.run_or_wait([&p] {
-            if (p.callbacks.on_activated) p.callbacks.on_activated();
-        });
+    auto activation = ActivationWindow::open(settings.identifier, [&p](CopyAction action) {
+        p.after_set_up.run_or_wait([&p, action] { answer_copy_request(p.callbacks, action); });
     });
     if (activation) {
         p.activation = std::move(*activation);
