@@ -18,7 +18,7 @@ import sni
 import xwin
 from harness import Program
 from shortcut_portal import Portal
-from test_choreography import PANEL_OUTER, check_panel_place
+from test_choreography import check_panel_place, panel_outer
 from test_shortcut import log_text, panel_shown, wait_panel
 
 WAYLAND = {"XDG_SESSION_TYPE": "wayland"}
@@ -83,7 +83,7 @@ def bound_session(t, portal, watcher):
     panel = xwin.program_windows(prog.pid).get("panel")
     t.equal("Activated reaches the program's session", portal.activate(SHORTCUT_ID), 1)
     t.check("Activated brings the panel up", wait_panel(prog.pid, True))
-    check_panel_place(t, panel, PANEL_OUTER, "beside the bubble", first_map=True)
+    check_panel_place(t, panel, panel_outer(*xwin.outer_rect(panel)[2:]), "beside the bubble")
     t.check("the bubble is hidden", bubble is not None and xwin.wait_for(lambda: not xwin.is_viewable(bubble), 10))
     portal.activate(SHORTCUT_ID)
     t.check("a second Activated puts it away", wait_panel(prog.pid, False))
