@@ -21,8 +21,11 @@ export IXEL_WINE_DISPLAY="$DISPLAY"
 unset DISPLAY
 
 # first_copy NAME [ARG]: the probe in the background, waited for until it answers.
+# Its run leaves the prefix's other processes alone when it ends (a copy asked
+# to quit ends while the launch that asked still waits for that end); the
+# later launch's run ends them all.
 first_copy() {
-  "$windows_tests/wine-run.sh" "$prefix" "$probe" ${2:+"$2"} >"$work/$1" 2>&1 &
+  IXEL_WINE_KEEP_OTHERS=1 "$windows_tests/wine-run.sh" "$prefix" "$probe" ${2:+"$2"} >"$work/$1" 2>&1 &
   first=$!
   for _ in $(seq 300); do grep -q listening "$work/$1" && return 0; sleep 0.1; done
   echo "FAIL: the first copy ($1) did not start:" >&2
