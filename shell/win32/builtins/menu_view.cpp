@@ -17,8 +17,9 @@ namespace {
 
 using Kind = MenuNode::Kind;
 
-// Entries one drawing may create: shared submenus could otherwise multiply.
-constexpr int kMaxDrawnEntries = 5000;
+// Entries one drawing may create: the core already refuses menus that would
+// draw more, and shared submenus could otherwise multiply.
+constexpr int kMaxDrawnEntries = static_cast<int>(kMaxMenuEntries);
 
 void draw_children(HMENU target, const MenuNode& menu, DrawnMenu& drawn, int& budget);
 
